@@ -25,6 +25,24 @@
 
 namespace vorem::shell {
 
+namespace {
+
+// The window the protocol opening at the place belongs to: the active one
+// when that is the main or a map window, else a map window it lies over
+// (map windows open over the main window), else the main window.
+QMainWindow *windowUnder(const QRect &place, QMainWindow *main)
+{
+    if (auto *active = qobject_cast<QMainWindow *>(QApplication::activeWindow()); active && active->isVisible())
+        return active;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *map = qobject_cast<QMainWindow *>(w);
+            map && map != main && map->isVisible() && map->frameGeometry().intersects(place))
+            return map;
+    return main && main->isVisible() ? main : nullptr;
+}
+
+} // namespace
+
 Desktop::Desktop(bool useQtHost) : m_useQtHost(useQtHost)
 {
     pluvo::TMainTool::SetDesktop(this);
@@ -192,13 +210,17 @@ void Desktop::AddProtocolLine(const QString &line)
             }
         }
         m_protocol->PlaceClearOf(frames);
-        // Over the main or map window a person works in: a window manager
-        // puts a window that opens without being clicked below the active
-        // one, but keeps a window over the one it belongs to.
-        if (auto *active = qobject_cast<QMainWindow *>(QApplication::activeWindow()); active && active->windowHandle()) {
+        // Over the main or map window it opens on, its first lines in
+        // sight: a window manager puts a window that opens without being
+        // clicked below the active one, but keeps a window over the one it
+        // belongs to. Only a window of the dialog kind tells the window
+        // manager whom it belongs to; it keeps its title bar's buttons.
+        if (QMainWindow *under = windowUnder(m_protocol->frameGeometry(), m_window.get()); under && under->windowHandle()) {
+            m_protocol->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                       Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
             m_protocol->winId();
             if (QWindow *own = m_protocol->windowHandle())
-                own->setTransientParent(active->windowHandle());
+                own->setTransientParent(under->windowHandle());
         }
         m_protocol->show();
         m_protocol->raise();

@@ -9,6 +9,7 @@
 #include "platform/core/world/RunScope.h"
 #include "platform/core/world/e_World.h"
 #include "platform/forms/ui/FormEvents.h"
+#include "platform/forms/ui/StatusTexts.h"
 #include "platform/port/ui/Host.h"
 
 #include <QAction>
@@ -53,7 +54,7 @@ std::vector<std::function<void(MainWindow &)>> &creationHooks()
 
 QString MainWindow::InitialCaption()
 {
-    return QStringLiteral("VOREM verze ") + QStringLiteral(VOREM_VERSION) + QLatin1Char(' ');
+    return QStringLiteral("VOREM verze ") + QStringLiteral(VOREM_VERSION);
 }
 
 MainWindow::MainWindow(pluvo::TMainTool *tool, const QString &iniFile)
@@ -82,6 +83,9 @@ MainWindow::MainWindow(pluvo::TMainTool *tool, const QString &iniFile)
     m_buttonRow->setObjectName(QStringLiteral("ButtonRow"));
     layout->addWidget(m_buttonRow);
     setCentralWidget(central);
+    // Hints and the main tool's texts shortened to the bar with "…", the
+    // whole text in the bar's tool tip.
+    setStatusBar(new ElidingStatusBar(this));
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
 
     pluvo::TWorld *world = pluvo::World();

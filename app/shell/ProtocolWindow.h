@@ -1,9 +1,10 @@
 #pragma once
 
 // The protocol window: a text window that collects the protocol lines.
-// It opens in a corner of the screen clear of the dialogs shown then and
-// does not stay over the windows opened after it, so that it never hides
-// a dialog's buttons. Lines are taken at once and shown in batches on the next
+// It opens in a corner of the screen clear of the dialogs shown then, over
+// the main or map window it opens on (the desktop makes it that window's),
+// and does not stay over the windows opened after it, so that it never
+// hides a dialog's buttons. Lines are taken at once and shown in batches on the next
 // turn of the event loop, so that a flood of lines from a worker never
 // holds the loop.
 

@@ -2,9 +2,11 @@
 
 #include "app/shell/SmallForms.h"
 #include "platform/core/text/ProgramPaths.h"
+#include "platform/forms/WindowPlaces.h"
 #include "platform/port/ui/ButtonCaptions.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -12,11 +14,19 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QFormLayout>
+#include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QTimer>
+#include <QTreeView>
+
+#include <algorithm>
 
 namespace vorem::shell {
 
@@ -184,6 +194,58 @@ public:
     }
 };
 
+// The detail view's columns of size, kind and date wide enough for their
+// Czech texts ("Soubor GPKG", "1 023,9 kB", "28.12.26 23:59"; the widths
+// Qt keeps from an earlier dialog may cut the kind to "Sou…VFK"), and
+// again for what a folder read holds; the dialog as wide as its columns.
+void giveFileColumnsRoom(QFileDialog &dialog)
+{
+    auto *view = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
+    if (!view)
+        return;
+    static const QLocale czech(QLocale::Czech, QLocale::CzechRepublic);
+    const QString widest[] = {
+        QString(),
+        czech.formattedDataSize(1023 * 1024 + 900, 1, QLocale::DataSizeTraditionalFormat),
+        QStringLiteral("Soubor GPKG"),
+        czech.toString(QDateTime(QDate(2026, 12, 28), QTime(23, 59)), QLocale::ShortFormat),
+    };
+    const QPointer<QTreeView> shown(view);
+    const auto fit = [shown, widest] {
+        QTreeView *tree = shown;
+        if (!tree)
+            return;
+        QHeaderView *header = tree->header();
+        // A cell's text has the view's margins at both sides, the heading
+        // the sort arrow beside it.
+        const int margins = 2 * tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree) + 16;
+        for (int column = 1; column < header->count() && column < 4; ++column) {
+            const int text = std::max({tree->fontMetrics().horizontalAdvance(widest[column]),
+                                       static_cast<const QAbstractItemView *>(tree)->sizeHintForColumn(column),
+                                       header->fontMetrics().horizontalAdvance(
+                                           tree->model()->headerData(column, Qt::Horizontal).toString())});
+            if (header->sectionSize(column) < text + margins)
+                header->resizeSection(column, text + margins);
+        }
+        // A shown dialog too narrow for its columns grows by what they
+        // lack, as far as the screen lets it.
+        QWidget *window = tree->window();
+        const int lacking = header->length() - tree->viewport()->width();
+        if (tree->isVisible() && lacking > 0 && window->screen()) {
+            const QRect frame = window->frameGeometry(), inside = window->geometry();
+            const QRect grown = pluvo::FittedOnScreen(frame.adjusted(0, 0, lacking, 0), window->screen()->availableGeometry());
+            window->setGeometry(QRect(grown.topLeft() + (inside.topLeft() - frame.topLeft()),
+                                      QSize(grown.width() - (frame.width() - inside.width()), inside.height())));
+        }
+    };
+    fit();
+    // Again once shown (the view has its width then) and once a folder's
+    // files are read.
+    QTimer::singleShot(0, view, fit);
+    if (auto *files = dialog.findChild<QFileSystemModel *>())
+        QObject::connect(files, &QFileSystemModel::directoryLoaded, view, fit);
+}
+
 // Qt's own file dialog (the native one cannot show the Czech columns),
 // with its answer: the chosen files, none when cancelled.
 QStringList runFileDialog(const QString &caption, const QString &start, const QString &filter,
@@ -192,6 +254,7 @@ QStringList runFileDialog(const QString &caption, const QString &start, const QS
     QFileDialog dialog(QApplication::activeWindow(), caption, start, filter);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setProxyModel(new CzechFileColumns(&dialog));
+    giveFileColumnsRoom(dialog);
     dialog.setAcceptMode(accept);
     dialog.setFileMode(mode);
     if (dialog.exec() != QDialog::Accepted)

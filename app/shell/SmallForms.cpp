@@ -2,6 +2,7 @@
 
 #include "platform/core/text/ProgramPaths.h"
 #include "platform/core/world/e_World.h"
+#include "platform/forms/ui/StatusTexts.h"
 #include "platform/port/ui/Host.h"
 
 #include <QApplication>
@@ -28,7 +29,7 @@ namespace vorem::shell {
 
 Tf_SelectDir::Tf_SelectDir(QWidget *parent)
     : QDialog(parent), m_model(new QFileSystemModel(this)), m_tree(new QTreeView(this)),
-      m_status(new QStatusBar(this)), m_panel(new QWidget(this)), m_newDir(new QLineEdit(m_panel)),
+      m_status(new ElidingStatusBar(this)), m_panel(new QWidget(this)), m_newDir(new QLineEdit(m_panel)),
       m_use(new QPushButton(QStringLiteral("Použít"), m_panel))
 {
     setWindowTitle(QStringLiteral("Výběr složky"));

@@ -1,5 +1,8 @@
 #include "app/shell/WindowPlacement.h"
 
+#include "platform/forms/WindowPlaces.h"
+
+#include <QApplication>
 #include <QEvent>
 #include <QMainWindow>
 #include <QScreen>
@@ -9,10 +12,70 @@
 
 namespace vorem::shell {
 
+using pluvo::FittedOnScreen;
+
 namespace {
 
 // A shown window whose frame was not known when it was fitted.
 const char *const kFitWhenFramed = "vorem_fitWhenFramed";
+
+// The frame the window manager gives the window: known once the window is
+// shown and framed; before that a title bar's height.
+QSize frameOf(const QWidget *window, bool *known = nullptr)
+{
+    QSize frame = window->frameGeometry().size() - window->size();
+    const bool frameKnown = window->isVisible() && !frame.isEmpty();
+    if (known)
+        *known = frameKnown;
+    if (!frameKnown)
+        frame = QSize(0, window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window));
+    return frame;
+}
+
+// The window a new window opens from: the one it belongs to, else the
+// active one, else the first main window shown.
+QWidget *openerOf(const QWidget *window)
+{
+    if (QWidget *parent = window->parentWidget(); parent && parent->window()->isVisible())
+        return parent->window();
+    if (QWidget *active = QApplication::activeWindow(); active && active != window && active->isVisible())
+        return active;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w != window && w->isVisible() && qobject_cast<QMainWindow *>(w))
+            return w;
+    return nullptr;
+}
+
+// Where a window shown without a place of its own goes: a dialog of a
+// window over the middle of that window (as a window manager centres
+// it), any other window a step right and down from the window it opens
+// from, and a further step for each window already there (a second
+// explorer is not put over the first), then fitted on the screen.
+QPoint firstPlace(const QWidget *window, const QRect &free)
+{
+    constexpr int kStep = 32;
+    const QSize frame = window->size() + frameOf(window);
+    const QWidget *opener = openerOf(window);
+    if (!opener)
+        return FittedOnScreen(QRect(free.center() - QPoint(frame.width(), frame.height()) / 2, frame), free).topLeft();
+    const QRect over = opener->frameGeometry();
+    if (window->parentWidget() && window->windowType() == Qt::Dialog)
+        return FittedOnScreen(QRect(over.center() - QPoint(frame.width(), frame.height()) / 2, frame), free).topLeft();
+    // A place is taken where another window's frame or inside begins (a
+    // window moved before it was framed may have its inside there).
+    const auto taken = [window](const QPoint &at) {
+        for (const QWidget *w : QApplication::topLevelWidgets())
+            if (w != window && w->isVisible() &&
+                ((w->frameGeometry().topLeft() - at).manhattanLength() < kStep / 2 ||
+                 (w->geometry().topLeft() - at).manhattanLength() < kStep / 2))
+                return true;
+        return false;
+    };
+    QPoint at = over.topLeft() + QPoint(kStep, kStep);
+    for (int i = 0; i < 20 && taken(at); ++i)
+        at += QPoint(kStep, kStep);
+    return FittedOnScreen(QRect(at, frame), free).topLeft();
+}
 
 } // namespace
 
@@ -22,24 +85,12 @@ void FitOnScreen(QWidget *window)
     if (!screen)
         return;
     const QRect free = screen->availableGeometry();
-    // The window manager's frame is known once the window is shown; before
-    // that a title bar's height is kept free.
-    QSize frame = window->frameGeometry().size() - window->size();
-    const bool frameKnown = window->isVisible() && !frame.isEmpty();
-    if (!frameKnown)
-        frame = QSize(0, window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window));
+    bool frameKnown = false;
+    const QSize frame = frameOf(window, &frameKnown);
     const QSize size = window->size().boundedTo(free.size() - frame);
     if (size != window->size())
         window->resize(size);
-    QRect placed(window->pos(), size + frame);
-    if (placed.right() > free.right())
-        placed.moveRight(free.right());
-    if (placed.bottom() > free.bottom())
-        placed.moveBottom(free.bottom());
-    if (placed.left() < free.left())
-        placed.moveLeft(free.left());
-    if (placed.top() < free.top())
-        placed.moveTop(free.top());
+    const QRect placed = FittedOnScreen(QRect(window->pos(), size + frame), free);
     if (placed.topLeft() != window->pos())
         window->move(placed.topLeft());
     // Until the window manager has framed a shown window, its place counts
@@ -80,6 +131,23 @@ bool ScreenKeeper::eventFilter(QObject *watched, QEvent *event)
         case Qt::Sheet:
         case Qt::Drawer:
         case Qt::Tool:
+            // A window nobody placed gets its place here, before the
+            // window manager sees it: left to the manager, a window may
+            // open past the screen's bottom (a second explorer) or under
+            // the window it belongs to.
+            if (QScreen *screen = widget->screen(); screen && !widget->isMaximized() && !widget->isFullScreen()) {
+                const QVariant clearOf = widget->property(pluvo::kPlaceClearOfProperty);
+                if (clearOf.isValid()) {
+                    // Beside what it shows (a dialog of a parcel clicked),
+                    // asked for this showing.
+                    widget->setProperty(pluvo::kPlaceClearOfProperty, QVariant());
+                    widget->move(pluvo::PlaceClearOf(clearOf.toRect(), widget->size() + frameOf(widget),
+                                                     screen->availableGeometry(),
+                                                     widget->property(pluvo::kPlaceNearProperty).toPoint()));
+                } else if (!widget->testAttribute(Qt::WA_Moved)) {
+                    widget->move(firstPlace(widget, screen->availableGeometry()));
+                }
+            }
             FitOnScreen(widget);
             break;
         default:

@@ -21,7 +21,11 @@ void FitOnScreen(QWidget *window);
 void PlaceBelowMenus(QWidget *window, const QMainWindow *main);
 
 // Watches the application's windows: each top-level window fits the screen
-// when it is shown (menus, popups and tool tips place themselves).
+// when it is shown (menus, popups and tool tips place themselves). A window
+// nobody placed opens a step beside the window it opens from (a dialog of a
+// window over its middle), one asked to keep clear of what it shows
+// (pluvo::kPlaceClearOfProperty) beside that, both before the window
+// manager sees it.
 class ScreenKeeper : public QObject {
 public:
     using QObject::QObject;

@@ -10,6 +10,9 @@
 #include "platform/forms/t_InterfaceTool.h"
 #include "platform/geometry/plane/e_Coordinate.h"
 
+#include <QPoint>
+#include <QRect>
+
 #include <functional>
 
 namespace pluvo {
@@ -69,6 +72,11 @@ public:
     using ModalAnswerer = std::function<int(TPLUVOForm &form)>;
     static void SetModalAnswerer(ModalAnswerer answerer);
     static const ModalAnswerer &modalAnswerer();
+
+    // Asks the next showing of the window to place it beside what it shows
+    // (a rectangle of the screen, near the point clicked) once its size is
+    // known; a form without a window keeps its place.
+    virtual void PlaceClearOf(const QRect &shown, const QPoint &near) { (void)shown, (void)near; }
 
     // Places a tool's window part (a control or a frame) on the form; a
     // form without a window has nothing to place it on.

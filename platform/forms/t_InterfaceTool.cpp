@@ -230,8 +230,7 @@ void TInterfaceTool::On_Activate()
     m_cursorIndex = -1;
     SetCursorIndex(0);
     if (NoCursors())
-        PostTextMsg(tm_AddToProtocol,
-                    QStringLiteral("a tool ") + GetName() + QStringLiteral(" has no cursors !"));
+        PostTextMsg(tm_AddToProtocol, QStringLiteral("Nástroj ") + GetName() + QStringLiteral(" nemá žádné kurzory."));
     SetActive(true);
 }
 

@@ -1,6 +1,7 @@
 #include "app/shell/controls/ExtendedForm.h"
 
 #include "app/shell/MenuBar.h"
+#include "platform/forms/ui/StatusTexts.h"
 
 #include <QMenu>
 #include <QMenuBar>
@@ -30,6 +31,10 @@ int areaSlot(Qt::ToolBarArea area)
 ExtendedWindow::ExtendedWindow()
 {
     setObjectName(QStringLiteral("ExtendedPLUVO_Form"));
+    // A tool's hint (its keys, often longer than the window is wide) and
+    // the texts tools write shortened to the bar with "…", the whole text
+    // in the bar's tool tip.
+    setStatusBar(new ElidingStatusBar(this));
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
     // Frames and controls of the window go on its client area, between
     // the bars.

@@ -215,7 +215,7 @@ void TMainTool::DoIt()
     // registration of their own.
     ProcessPendingMessages();
     if (g_desktop)
-        m_captionString = g_desktop->MainWindowCaption() + QStringLiteral("- ");
+        m_captionString = g_desktop->MainWindowCaption() + QStringLiteral(" - ");
     SetText(QStringLiteral("Inicializace O.K."));
     if (g_desktop)
         g_desktop->SetScriptFolder(ScriptDirectory());
@@ -519,7 +519,7 @@ bool TMainTool::Shutdown(bool askPerson)
     SaveOptions();
     // Unsaved map edits take the place of the plain question: the person
     // saves them, leaves them, or stays.
-    const bool unsaved = Project() && Project()->Modified();
+    const bool unsaved = HasUnsavedChanges();
     if (unsaved && askPerson) {
         if (!AskToSaveChanges())
             return false;

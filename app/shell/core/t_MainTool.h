@@ -205,12 +205,18 @@ public:
     // Map data put in the model as its "DATA" that did not come from the
     // project's data file (a layer script's map opened with --map). While
     // it stays the model's data, a save does not write it into the
-    // project's data file (one Czech message says where an edit of it can
-    // be kept with the project, and the project stays modified), and
-    // opening the open project reads its data again.
+    // project's data file nor into the script's blocks (one Czech message
+    // names the map and says where an edit of it can be kept: with a
+    // project the script's layers are imported into; the project stays
+    // modified), and opening the open project reads its data again.
+    // Without a project, an edit of it is remembered as the map's change.
     void SetDataNotFromProject(TElement *data, const QString &source);
-    // With the project modified, "Uložit změny?" (Ano, Ne, Storno): Ano
-    // saves (true when the save stood), Ne leaves the changes unsaved
+    // Whether the project is modified or, without a project, the layer
+    // script's map was edited since it was read.
+    bool HasUnsavedChanges() const;
+    // With unsaved changes, "Uložit změny?" (Ano, Ne, Storno) under the
+    // name of what changed (the project, else the layer script's file):
+    // Ano saves (true when the save stood), Ne leaves the changes unsaved
     // (true), Storno keeps everything open (false). True without changes.
     bool AskToSaveChanges();
     void LoadMaps();
@@ -327,6 +333,7 @@ private:
     bool m_quitAfterLoading = false;
     WeakRef<TElement> m_dataNotFromProject; // see SetDataNotFromProject
     QString m_dataNotFromProjectSource;     // the file it was built from
+    bool m_dataNotFromProjectEdited = false; // edited without a project
 };
 
 } // namespace pluvo

@@ -159,9 +159,10 @@ bool TMainTool::loadProjectFromFile(const QString &file)
     project->SetName(QFileInfo(NativePath(file)).completeBaseName());
     // The project open now goes with its changes asked about (and saved,
     // Ano, before anything of the new one is loaded: a save that fails
-    // keeps it open), and the map windows (its own, or a layer script's)
+    // keeps it open; a layer script's map edited without a project is
+    // asked about too), and the map windows (its own, or a layer script's)
     // close: they show data that goes with it.
-    if (Project() && !askToSaveBeforeOpening(file))
+    if (!askToSaveBeforeOpening(file))
         return false;
     if (MainToolDesktop *desktop = Desktop(); desktop && !desktop->CloseProjectWindows())
         return false;
@@ -389,6 +390,8 @@ void TMainTool::modelChanged(TElement *changed)
     if (ofProject) {
         if (open)
             open->SetModified(true);
+        else if (holdsDataNotFromProject())
+            m_dataNotFromProjectEdited = true;
     } else if (auto *entity = dynamic_cast<TEntity *>(changed)) {
         if (auto *project = entity->FindChild<TVOZIRUVEProject>())
             project->SetModified(true);
@@ -543,6 +546,17 @@ void TMainTool::LoadProjectData()
 
 bool TMainTool::SaveProject()
 {
+    if (!Project() && holdsDataNotFromProject()) {
+        // A layer script's map without a project: its blocks are its
+        // sources, which a save never rewrites.
+        port::showMessage(QStringLiteral("Mapa z vrstvového skriptu ") + QFileInfo(m_dataNotFromProjectSource).fileName() +
+                              QStringLiteral(" se neukládá: její bloky a soubory zůstávají, jak byly načteny. Úpravy "
+                                             "mapy se uloží s projektem: otevřete projekt (Soubor › Otevřít Projekt "
+                                             "KYRu), vrstvy skriptu do něj naimportujte (Soubor › Import vrstev…) a "
+                                             "upravte je tam."),
+                          port::MsgIcon::Warning);
+        return false;
+    }
     if (!Project() || !objectModel() || refusedWhileLoading(QStringLiteral("projekt lze uložit")))
         return false;
     const ProjectSaving saving = saveOpenProject();
@@ -591,6 +605,14 @@ void TMainTool::SetDataNotFromProject(TElement *data, const QString &source)
 {
     m_dataNotFromProject = data;
     m_dataNotFromProjectSource = source;
+    m_dataNotFromProjectEdited = false;
+}
+
+bool TMainTool::HasUnsavedChanges() const
+{
+    if (TVOZIRUVEProject *project = Project())
+        return project->Modified();
+    return m_dataNotFromProjectEdited && holdsDataNotFromProject();
 }
 
 bool TMainTool::holdsDataNotFromProject() const
@@ -607,10 +629,11 @@ bool TMainTool::AskToSaveChanges()
 
 bool TMainTool::askToSaveChanges(const std::function<bool()> &save)
 {
-    TVOZIRUVEProject *project = Project();
-    if (!project || !project->Modified())
+    if (!HasUnsavedChanges())
         return true;
-    switch (port::host().ask(QStringLiteral("Uložit změny?"), project->GetName(),
+    TVOZIRUVEProject *project = Project();
+    const QString subject = project ? project->GetName() : QFileInfo(m_dataNotFromProjectSource).fileName();
+    switch (port::host().ask(QStringLiteral("Uložit změny?"), subject,
                              int(port::MsgButton::Yes) | int(port::MsgButton::No) | int(port::MsgButton::Cancel),
                              port::MsgIcon::Question)) {
     case port::MsgButton::Yes:
@@ -625,6 +648,10 @@ bool TMainTool::askToSaveChanges(const std::function<bool()> &save)
 bool TMainTool::askToSaveBeforeOpening(const QString &file)
 {
     return askToSaveChanges([this, &file] {
+        // A layer script's map has no project to save into (its message
+        // says where an edit of it is kept); the opening stops.
+        if (!Project())
+            return SaveProject();
         // The opening waits for this save: it belongs to the opening, which
         // keeps every other work with projects out meanwhile.
         const QString name = Project()->GetName();

@@ -172,6 +172,17 @@ QList<LayerRole> PendingLayerRoles(TTool *tool)
     return roles;
 }
 
+QStringList InstalledRoleLayerNames()
+{
+    QStringList names;
+    for (TToolModel *group : subModels(InstalledEditorModel()))
+        for (TPropertyModel *p : propertyModels(group))
+            if (p->GetName().startsWith(kRolePrefix, Qt::CaseInsensitive) && !p->Alias().isEmpty() &&
+                !names.contains(p->Alias()))
+                names << p->Alias();
+    return names;
+}
+
 bool CompleteLayerRoles(TTool *tool)
 {
     const auto found = waiting(tool);

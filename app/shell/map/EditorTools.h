@@ -40,6 +40,9 @@ QList<pluvo::TExtendedToolGroup *> InstallEditorTools(pluvo::TGraphicForm *windo
 // The roles the tool (or a tool of it) still waits for, with their
 // descriptions from the installed groups.
 QList<LayerRole> PendingLayerRoles(pluvo::TTool *tool);
+// The layers the installed groups suggest for their roles ("SkupinyLinie",
+// "SkupinyPlochy", …), each once.
+QStringList InstalledRoleLayerNames();
 // Gives the tool and its tools the layers of their roles, asking for the
 // roles not chosen yet; false when one stays unchosen (the tool is then
 // not to be selected).

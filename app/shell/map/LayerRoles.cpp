@@ -2,17 +2,21 @@
 
 #include "app/shell/core/LayerRolesFile.h"
 #include "app/shell/core/t_MainTool.h"
+#include "app/shell/map/EditorTools.h"
 #include "platform/core/world/e_World.h"
 #include "platform/port/ui/Host.h"
 
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace vorem::shell {
 
@@ -108,6 +112,15 @@ TElement *elementAtPath(const QString &path)
     return at;
 }
 
+// How many letters two names share at their start, letter case aside.
+int sharedStart(const QString &a, const QString &b)
+{
+    int n = 0;
+    while (n < a.size() && n < b.size() && a[n].toCaseFolded() == b[n].toCaseFolded())
+        ++n;
+    return n;
+}
+
 // "Volba vrstev": one drop-down list of the project's layers per role.
 bool askInDialog(const QList<LayerRole> &roles, const QList<QPair<QString, QString>> &layers,
                  QMap<QString, QString> &chosen)
@@ -115,9 +128,16 @@ bool askInDialog(const QList<LayerRole> &roles, const QList<QPair<QString, QStri
     QDialog dialog;
     dialog.setWindowTitle(QStringLiteral("Volba vrstev"));
     auto *layout = new QVBoxLayout(&dialog);
-    auto *intro = new QLabel(QStringLiteral("Vyberte vrstvy projektu, se kterými nástroj pracuje.\n"
-                                            "Volba se uloží s projektem."),
-                             &dialog);
+    // Where the choice is kept: beside the project file, or, for a map
+    // without a project file (a layer script's), until the program ends.
+    const QString rolesFile = LayerRolesFileName(projectFile());
+    auto *intro = new QLabel(
+        QStringLiteral("Vyberte vrstvy, se kterými nástroj pracuje.\n") +
+            (rolesFile.isEmpty() ? QStringLiteral("Mapa nemá soubor projektu: volba platí, dokud program neukončíte.")
+                                 : QStringLiteral("Volba se uloží k projektu do souboru %1.")
+                                       .arg(QFileInfo(rolesFile).fileName())),
+        &dialog);
+    intro->setObjectName(QStringLiteral("Intro"));
     layout->addWidget(intro);
     auto *form = new QFormLayout;
     layout->addLayout(form);
@@ -228,9 +248,35 @@ QString ResolveRoleValue(const QString &value, QStringList *missing)
     return notChosen.isEmpty() ? paths.join(QLatin1Char(',')) : QString();
 }
 
-bool AskLayerRoles(const QList<LayerRole> &roles)
+QString LikeliestLayer(const QString &suggested, const QList<QPair<QString, QString>> &layers,
+                       const QStringList &taken)
 {
-    if (roles.isEmpty())
+    if (suggested.isEmpty())
+        return QString();
+    for (const auto &[caption, path] : layers)
+        if (caption.compare(suggested, Qt::CaseInsensitive) == 0)
+            return caption;
+    // A renamed layer keeps the start of its name ("SkupinyPlochy" became
+    // "SkupinyLes"): the longest shared start wins, at least a word's
+    // first letters, and of equals the first listed. A layer another role
+    // has or is offered ("SkupinyLinie", the lines of the same groups) is
+    // not this role's.
+    const int atLeast = std::min<int>(4, int(suggested.size()));
+    QString best;
+    int bestShared = atLeast - 1;
+    for (const auto &[caption, path] : layers) {
+        const int shared = sharedStart(caption, suggested);
+        if (shared > bestShared && !taken.contains(path)) {
+            best = caption;
+            bestShared = shared;
+        }
+    }
+    return best;
+}
+
+bool AskLayerRoles(const QList<LayerRole> &asked)
+{
+    if (asked.isEmpty())
         return true;
     const QList<QPair<QString, QString>> layers = ProjectLayers();
     if (layers.isEmpty()) {
@@ -238,16 +284,31 @@ bool AskLayerRoles(const QList<LayerRole> &roles)
         return false;
     }
     QMap<QString, QString> chosen = LayerRolePaths();
+    // Each role offered first the layer of its name, else the likeliest
+    // one of this project (a layer renamed keeps the start of its name)
+    // that no other role has, names or is offered.
+    QList<LayerRole> roles = asked;
+    QStringList taken = chosen.values();
+    for (const QString &name : InstalledRoleLayerNames())
+        for (const auto &[caption, path] : layers)
+            if (caption.compare(name, Qt::CaseInsensitive) == 0)
+                taken << path;
+    for (LayerRole &role : roles) {
+        role.suggested = LikeliestLayer(role.suggested, layers, taken);
+        for (const auto &[caption, path] : layers)
+            if (caption == role.suggested)
+                taken << path;
+    }
     const bool answered = question() ? question()(roles, layers, chosen) : askInDialog(roles, layers, chosen);
     if (!answered)
         return false;
-    QMap<QString, QString> asked;
+    QMap<QString, QString> kept;
     for (const LayerRole &role : roles) {
         if (!elementAtPath(chosen.value(role.role)))
             return false;
-        asked.insert(role.role, chosen.value(role.role));
+        kept.insert(role.role, chosen.value(role.role));
     }
-    return SetLayerRolePaths(asked);
+    return SetLayerRolePaths(kept);
 }
 
 void SetLayerRoleQuestion(LayerRoleQuestion q)

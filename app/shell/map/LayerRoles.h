@@ -58,7 +58,16 @@ QStringList RolesOfValue(const QString &value);
 // roles not chosen (the value is then empty).
 QString ResolveRoleValue(const QString &value, QStringList *missing = nullptr);
 
-// Asks for the roles in "Volba vrstev" and keeps the answer. True when
+// The layer (its caption) to offer first for a role whose installed tools
+// suggest the layer `suggested`: the layer of that name (letter case
+// aside), else the one whose name shares the longest start with it (at
+// least four letters) among those whose paths are not `taken`; empty when
+// none is like it.
+QString LikeliestLayer(const QString &suggested, const QList<QPair<QString, QString>> &layers,
+                       const QStringList &taken = {});
+
+// Asks for the roles in "Volba vrstev" and keeps the answer; each role is
+// offered its likeliest layer first. True when
 // every role was chosen; false when the person cancelled, the project has
 // no layers (one Czech message) or the choice could not be kept.
 bool AskLayerRoles(const QList<LayerRole> &roles);

@@ -12,6 +12,7 @@
 #include "platform/display/e_Page.h"
 #include "platform/display/scripts/t_ModelByScript.h"
 #include "platform/forms/ui/MapImage.h"
+#include "platform/forms/ui/StatusTexts.h"
 #include "platform/forms/ui/UniversalScript.h"
 #include "platform/geometry/plane/e_Coordinate.h"
 #include "platform/geometry/plane/e_RectEntity.h"
@@ -20,9 +21,7 @@
 
 #include <QCursor>
 #include <QLabel>
-#include <QPainter>
 #include <QStatusBar>
-#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -43,41 +42,15 @@ constexpr int kHome = 36;
 // too narrow for all of them, a field shows the start of its text with
 // "…" (the whole text in its tool tip) rather than running over the next
 // field or out of the window.
-class StatusField : public QLabel {
+class StatusField : public vorem::shell::ElidedLabel {
 public:
     static constexpr int kWidth = 300;
-    static constexpr int kNarrowest = 40;
-    explicit StatusField(QWidget *parent) : QLabel(parent) {}
+    using ElidedLabel::ElidedLabel;
     QSize sizeHint() const override
     {
-        QSize size = QLabel::sizeHint();
+        QSize size = ElidedLabel::sizeHint();
         size.setWidth(std::max(size.width(), kWidth));
         return size;
-    }
-    QSize minimumSizeHint() const override
-    {
-        QSize size = QLabel::minimumSizeHint();
-        size.setWidth(kNarrowest);
-        return size;
-    }
-    void SetWholeText(const QString &text)
-    {
-        setText(text);
-        setToolTip(text);
-    }
-    // The text as it is shown in the field's width.
-    QString ShownText() const
-    {
-        return fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width() - 2 * margin());
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        const QRect room = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
-        style()->drawItemText(&painter, room, int(alignment()), palette(), isEnabled(), ShownText(),
-                              foregroundRole());
     }
 };
 } // namespace

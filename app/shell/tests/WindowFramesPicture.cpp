@@ -5,8 +5,10 @@
 // protocol window its first line opened. Each window's frame, title bar
 // included, must lie on the screen, and the dialog's button must not be
 // covered by the protocol window; then the host's file dialog in its
-// detail view. Prints a line per window, writes a picture of the screen
-// and one of the file dialog, answers 0 when every check held.
+// detail view, opened where a person once left its columns narrow: the
+// size, kind and date of each file whole, the names keeping room. Prints
+// a line per window, writes a picture of the screen and one of the file
+// dialog, answers 0 when every check held.
 //
 //     vorem_window_frames_picture out.png
 //
@@ -26,11 +28,15 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
+#include <QStyle>
+#include <QHeaderView>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -71,6 +77,20 @@ int main(int argc, char **argv)
     out << "správce oken: " << (openbox.isEmpty() ? QStringLiteral("žádný") : openbox) << "\n";
 
     QTemporaryDir folder;
+    // A settings folder of its own, where Qt's file dialog finds the narrow
+    // columns a person once left it with.
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder.filePath(QStringLiteral("config"))));
+    {
+        QFileSystemModel model;
+        QTreeView columns;
+        columns.setModel(&model);
+        for (int column = 1; column <= 3; ++column)
+            columns.header()->resizeSection(column, 40);
+        QSettings qt(QSettings::UserScope, QStringLiteral("QtProject"));
+        qt.beginGroup(QStringLiteral("FileDialog"));
+        qt.setValue(QStringLiteral("treeViewHeader"), columns.header()->saveState());
+        qt.setValue(QStringLiteral("viewMode"), QStringLiteral("Detail"));
+    }
     // A folder of map data for the import dialog.
     QDir(folder.path()).mkpath(QStringLiteral("MAPA/POROSTY.BLK"));
     for (const char *name : {"MAPA/POROSTY.BLK/TN.ARE", "MAPA/POROSTY.BLK/TN.LIN", "MAPA/les.shp", "MAPA/les.dbf"}) {
@@ -164,6 +184,29 @@ int main(int argc, char **argv)
         out << (onScreen ? "v pořádku" : "CHYBA") << "  \"" << files->windowTitle() << "\" rám " << frame.x() << ","
             << frame.y() << " " << frame.width() << "x" << frame.height() << "\n";
         ok = ok && onScreen;
+        // The size, kind and date of each file whole in their columns
+        // ("Soubor SHP", not "So…HP").
+        if (auto *view = files->findChild<QTreeView *>(QStringLiteral("treeView"))) {
+            const QModelIndex root = view->rootIndex();
+            const int margins = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+            for (int row = 0; row < view->model()->rowCount(root); ++row)
+                for (int column = 1; column <= 3; ++column) {
+                    const QString text = view->model()->index(row, column, root).data().toString();
+                    const bool whole =
+                        view->fontMetrics().horizontalAdvance(text) + margins <= view->header()->sectionSize(column);
+                    if (!whole)
+                        out << "CHYBA  sloupec " << column << " neukáže celé \"" << text << "\"\n";
+                    ok = ok && whole;
+                }
+            const bool names = view->header()->sectionSize(0) >= 150;
+            out << (names ? "v pořádku" : "CHYBA") << "  sloupec názvů široký " << view->header()->sectionSize(0)
+                << ", sloupec druhu " << view->header()->sectionSize(2) << ", souborů " << view->model()->rowCount(root)
+                << "\n";
+            ok = ok && names && view->model()->rowCount(root) > 0;
+        } else {
+            out << "CHYBA  dialog nemá seznam souborů\n";
+            ok = false;
+        }
         files->reject();
     });
     QString chosen;

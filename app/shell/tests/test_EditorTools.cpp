@@ -15,6 +15,7 @@
 #include "app/shell/map/t_GraphicForm.h"
 #include "app/shell/map/testing/InstalledTools.h"
 #include "app/shell/tests/entries/EntryCases.h"
+#include "platform/core/elements/MessageCodes.h"
 #include "platform/core/tools/e_Models.h"
 #include "platform/core/world/e_World.h"
 #include "platform/editing/editors/t_AreaEditors.h"
@@ -25,6 +26,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
@@ -189,7 +191,7 @@ TEST_F(InstalledEditorTools, ARoleNotChosenIsAskedWhenItsToolIsFirstSelected)
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked[0].role, QStringLiteral("PlochySkupin"));
     EXPECT_EQ(asked[0].description, QStringLiteral("Plochy porostních skupin"));
-    EXPECT_EQ(asked[0].suggested, QStringLiteral("SkupinyPlochy"));
+    EXPECT_EQ(asked[0].suggested, QString()) << "no layer of the project is like the installed SkupinyPlochy";
     EXPECT_EQ(offered.size(), 3);
     EXPECT_EQ(offered[1], (QPair<QString, QString>{"A_Plochy", "ObjectModel.DATA.A_Plochy"}));
     EXPECT_EQ(window->GetActiveTool(), nullptr) << "Storno: not selected";
@@ -248,6 +250,79 @@ TEST_F(InstalledEditorTools, TheDialogVolbaVrstevListsTheProjectsLayers)
         EXPECT_EQ(LayerRolePath(QStringLiteral("PlochySkupin")),
                   ok ? QStringLiteral("ObjectModel.DATA.SkupinyPlochy") : QString());
     }
+}
+
+// The layer offered first for a role not chosen: the installed one's
+// name (letter case aside), else the project's layer of the longest shared
+// start that no other role names (a copy of the sample with its stand
+// layers renamed), else none; asked by the area tool's first selection
+// and shown so by the dialog. The dialog says where the choice is kept:
+// a map without a project file keeps it until the program ends.
+TEST_F(InstalledEditorTools, VolbaVrstevStartsWithTheLikeliestLayer)
+{
+    const struct {
+        const char *what;
+        QStringList layers;
+        const char *lines, *areas;
+    } cases[] = {
+        {"the sample's names", {"SkupinyLinie", "SkupinyPlochy", "Porosty"}, "SkupinyLinie", "SkupinyPlochy"},
+        {"letter case", {"SKUPINYPLOCHY", "skupinylinie"}, "skupinylinie", "SKUPINYPLOCHY"},
+        {"renamed stand layers", {"PorostyLes", "SkupinyLinie", "SkupinyLes", "ParcelyCasti"}, "SkupinyLinie",
+         "SkupinyLes"},
+        {"nothing alike", {"Cesty", "Vody"}, "", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ForgetSessionLayerRoles();
+        if (TElement *old = World()->ObjectModel()->FindElementName(QStringLiteral("DATA")))
+            World()->ObjectModel()->FreeElement(old);
+        data(c.layers);
+        TGraphicForm *window = vorem::shell::OpenProjectMapWindow(*mainTool, nullptr, 0);
+        ASSERT_TRUE(window);
+        pump();
+        QMap<QString, QString> suggested;
+        SetLayerRoleQuestion([&](const QList<LayerRole> &roles, const QList<QPair<QString, QString>> &,
+                                 QMap<QString, QString> &) {
+            for (const LayerRole &role : roles)
+                suggested.insert(role.role, role.suggested);
+            return false;
+        });
+        window->SetActiveToolName(QStringLiteral("Plochovani"));
+        pump();
+        EXPECT_EQ(suggested.value(QStringLiteral("LinieSkupin")), QString::fromLatin1(c.lines));
+        EXPECT_EQ(suggested.value(QStringLiteral("PlochySkupin")), QString::fromLatin1(c.areas));
+        window->PostMsg(tm_QuitTask, window, nullptr, false);
+        pump();
+    }
+
+    // The dialog: each list starts at the layer offered, under the words
+    // of where the choice goes.
+    if (TElement *old = World()->ObjectModel()->FindElementName(QStringLiteral("DATA")))
+        World()->ObjectModel()->FreeElement(old);
+    data({"PorostyLes", "SkupinyLinie", "SkupinyLes"});
+    SetLayerRoleQuestion({});
+    QString intro;
+    QStringList shown;
+    QTimer::singleShot(0, [&] {
+        QDialog *dialog = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<QDialog *>(w); d && d->isVisible() && d->windowTitle() == QStringLiteral("Volba vrstev"))
+                dialog = d;
+        if (!dialog)
+            return;
+        if (auto *label = dialog->findChild<QLabel *>(QStringLiteral("Intro")))
+            intro = label->text();
+        for (const char *role : {"Vrstva_LinieSkupin", "Vrstva_PlochySkupin"})
+            if (auto *list = dialog->findChild<QComboBox *>(QString::fromLatin1(role)))
+                shown << list->currentText();
+        dialog->reject();
+    });
+    EXPECT_FALSE(AskLayerRoles({{QStringLiteral("LinieSkupin"), QString(), QStringLiteral("SkupinyLinie")},
+                                {QStringLiteral("PlochySkupin"), QString(), QStringLiteral("SkupinyPlochy")}}));
+    EXPECT_EQ(shown, (QStringList{"SkupinyLinie", "SkupinyLes"}));
+    EXPECT_TRUE(intro.contains(QStringLiteral("Mapa nemá soubor projektu: volba platí, dokud program neukončíte.")))
+        << intro.toStdString();
+    EXPECT_FALSE(intro.contains(QStringLiteral("uloží s projektem")));
 }
 
 // Values with roles: each role replaced by its layer, plain paths kept; a

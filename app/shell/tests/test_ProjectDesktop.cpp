@@ -15,8 +15,11 @@
 #include "app/sample/tests/SamplePlanOnce.h"
 #include "app/shell/Desktop.h"
 #include "app/shell/MainWindow.h"
+#include "app/shell/ProtocolWindow.h"
 #include "app/shell/checks/MapChecks.h"
 #include "app/shell/controls/ExtendedForm.h"
+#include "app/shell/controls/t_ExtendedTools.h"
+#include "app/shell/controls/t_ToolActions.h"
 #include "app/shell/core/LayerRolesFile.h"
 #include "app/shell/core/ProjectData.h"
 #include "app/shell/core/e_Project.h"
@@ -41,6 +44,10 @@
 #include "platform/display/symbology/StrokeFont.h"
 #include "platform/editing/editors/t_PolyLineEditorNoFrame.h"
 #include "platform/forms/e_InputEvents.h"
+#include "platform/forms/t_FormTool.h"
+#include "platform/forms/ui/t_ControlTool.h"
+#include "platform/forms/ui/StatusTexts.h"
+#include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/shapes/e_GECollections.h"
 #include "platform/geometry/shapes/e_GeometryElement.h"
 #include "platform/geometry/shapes/e_PolyElement.h"
@@ -50,9 +57,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QEnterEvent>
+#include <QLabel>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QDateTime>
 #include <QFile>
@@ -64,9 +75,12 @@
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QStatusBar>
+#include <QToolBar>
 #include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -310,6 +324,24 @@ protected:
             if (!pending && !drawing && i > 3)
                 break;
         }
+    }
+    // Lets the windows run for the time, as a person waits.
+    void settleFor(int ms)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < ms) {
+            settle();
+            QThread::msleep(20);
+        }
+    }
+    // The pictures' common start (the named picture without ".png"); empty
+    // without a picture named or without a screen.
+    static QString pictureBase(const QString &file)
+    {
+        if (file.isEmpty() || QGuiApplication::platformName() == QLatin1String("offscreen"))
+            return QString();
+        return file.left(file.size() - 4);
     }
     TGraphicForm *mapWindow() const
     {
@@ -1122,6 +1154,200 @@ TEST_F(ProjectDesktop, ALayerScriptsMapTakesOneLayerChoice)
     EXPECT_EQ(map->GetActiveTool()->GetName(), QStringLiteral("EditorLinii"));
 }
 
+// The map window's hints as a forester reads them: a tool's hint longer
+// than the window is wide ("Editor linií", "Mapový list…") shows its start
+// and "…" in the status bar while the mouse is over its button and in the
+// first field once the tool is chosen, the whole text in the tool tip of
+// both; the protocol says in Czech what the tool lacks.
+TEST_F(ProjectDesktop, LongHintsShowTheirStartWithTheWholeTextInTheToolTip)
+{
+    TGraphicForm *map = vorem::shell::OpenStartMap(*mainTool, QString(), sampleFolder());
+    ASSERT_TRUE(map);
+    settle();
+    vorem::shell::ExtendedWindow *window = map->GraphicForm()->ExtendedWindow();
+    auto *bar = dynamic_cast<vorem::shell::ElidingStatusBar *>(window->statusBar());
+    auto *field = window->findChild<vorem::shell::ElidedLabel *>(QStringLiteral("StatusField0"));
+    ASSERT_TRUE(bar && field);
+    // Shown whole or as a start of the text with "…", in the room it has.
+    const auto shortened = [](const QString &shown, const QString &whole, const QFontMetrics &metrics, int room) {
+        return shown.endsWith(QChar(0x2026)) && whole.startsWith(shown.chopped(1)) && shown.size() > 10 &&
+               metrics.horizontalAdvance(shown) <= room;
+    };
+    for (const auto &[groupName, toolName] : {std::pair{"Editory", "EditorLinii"}, std::pair{"Tisk", "MapovyList"}}) {
+        SCOPED_TRACE(toolName);
+        auto *group = dynamic_cast<TExtendedToolGroup *>(map->GetToolByName(QString::fromLatin1(groupName)));
+        TTool *tool = group ? group->GetToolByName(QString::fromLatin1(toolName)) : nullptr;
+        TToolAction *action = tool ? group->FindActionByTool(tool) : nullptr;
+        ASSERT_TRUE(action && action->Action());
+        QAction *item = action->Action();
+        const QString hint = item->statusTip();
+        ASSERT_GT(bar->fontMetrics().horizontalAdvance(hint), window->width()) << "a hint wider than the window";
+        QWidget *button = nullptr;
+        for (QToolBar *tools : window->findChildren<QToolBar *>())
+            if (QWidget *w = tools->widgetForAction(item))
+                button = w;
+        ASSERT_TRUE(button);
+        // The mouse over the button: its hint in the bar.
+        QEnterEvent enter(QPointF(3, 3), QPointF(3, 3), QPointF(button->mapToGlobal(QPoint(3, 3))));
+        QCoreApplication::sendEvent(button, &enter);
+        EXPECT_EQ(bar->currentMessage(), hint);
+        EXPECT_TRUE(shortened(bar->ShownMessage(), hint, bar->fontMetrics(), bar->width()))
+            << bar->ShownMessage().toStdString();
+        EXPECT_EQ(bar->toolTip(), hint);
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(button, &leave);
+        EXPECT_TRUE(bar->currentMessage().isEmpty());
+        // Chosen: its hint in the first field.
+        item->trigger();
+        settle();
+        ASSERT_EQ(map->GetActiveTool(), tool);
+        EXPECT_EQ(field->text(), hint);
+        EXPECT_TRUE(shortened(field->ShownText(), hint, field->fontMetrics(), field->contentsRect().width()))
+            << field->ShownText().toStdString();
+        EXPECT_EQ(field->toolTip(), hint);
+    }
+    ASSERT_TRUE(desktop->Protocol());
+    desktop->Protocol()->Flush();
+    const QString protocol = desktop->Protocol()->toPlainText();
+    EXPECT_TRUE(protocol.contains(QStringLiteral("Nástroj MapovyList nemá žádné kurzory."))) << protocol.toStdString();
+    EXPECT_FALSE(protocol.contains(QStringLiteral("cursors"))) << protocol.toStdString();
+}
+
+// "Volba vrstev" on the copy whose stand layers were renamed, as the area
+// tool of its map window asks it: each list starts at the copy's layer of
+// the role (the renamed "SkupinyLes" for the groups' areas), and the dialog
+// names the file the choice goes to; OK makes the tool active on them.
+TEST_F(ProjectDesktop, VolbaVrstevOfARenamedProjectStartsWithItsLayers)
+{
+    ASSERT_TRUE(vorem::shell::OpenStartMap(*mainTool, QString(), sampleFolder()));
+    settle();
+    openCopyByMenu(port::MsgButton::No);
+    TGraphicForm *map = mapWindow();
+    ASSERT_TRUE(map);
+    vorem::shell::SetLayerRoleQuestion({});
+    QMap<QString, QString> startedWith;
+    QString intro;
+    QTimer answer;
+    answer.setInterval(50);
+    QObject::connect(&answer, &QTimer::timeout, &answer, [&] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog || dialog->windowTitle() != QStringLiteral("Volba vrstev"))
+            return;
+        answer.stop();
+        for (QComboBox *box : dialog->findChildren<QComboBox *>())
+            startedWith.insert(box->objectName().mid(7), box->currentText());
+        if (auto *label = dialog->findChild<QLabel *>(QStringLiteral("Intro")))
+            intro = label->text();
+        dialog->accept();
+    });
+    answer.start();
+    map->SetActiveToolName(QStringLiteral("Plochovani"));
+    settle();
+    answer.stop();
+    EXPECT_EQ(startedWith.value(QStringLiteral("LinieSkupin")), QStringLiteral("SkupinyLinie"));
+    EXPECT_EQ(startedWith.value(QStringLiteral("PlochySkupin")), QStringLiteral("SkupinyLes"));
+    EXPECT_TRUE(intro.contains(QStringLiteral("Volba se uloží k projektu do souboru Les.ZRV."))) << intro.toStdString();
+    ASSERT_TRUE(map->GetActiveTool());
+    EXPECT_EQ(map->GetActiveTool()->GetName(), QStringLiteral("Plochovani"));
+    EXPECT_EQ(vorem::shell::LayerRolePath(QStringLiteral("PlochySkupin")), QStringLiteral("ObjectModel.DATA.SkupinyLes"));
+}
+
+// A layer script's map (no project) edited: Ctrl+S says, naming the map,
+// that its blocks are not rewritten and how the edit is kept, and leaves
+// every file of the blocks byte for byte; "Konec aplikace" asks "Uložit
+// změny?" under the map's name in place of the plain question ("Storno"
+// and "Ano", which cannot save, keep the program open). Unedited, the
+// plain question.
+TEST_F(ProjectDesktop, AnEditedLayerScriptsMapIsAskedAboutAtTheQuit)
+{
+    const QString scriptName = QString::fromLatin1(vorem::sample::kLayerScriptName);
+    TGraphicForm *map = vorem::shell::OpenStartMap(*mainTool, QDir(sampleFolder()).filePath(scriptName), sampleFolder());
+    ASSERT_TRUE(map);
+    settle();
+    ASSERT_FALSE(mainTool->Project());
+    host.clear();
+    host.answers = {port::MsgButton::Cancel};
+    EXPECT_FALSE(mainTool->Shutdown(true));
+    EXPECT_EQ(asked(host, QStringLiteral("Opravdu ukončit aplikaci?")), 1);
+    EXPECT_EQ(asked(host, QStringLiteral("Uložit změny?")), 0);
+
+    // The files of the map's blocks as they were read.
+    QMap<QString, QByteArray> blocks;
+    for (QDirIterator it(QDir(sampleFolder()).filePath(QStringLiteral("MAPA")), QDir::Files, QDirIterator::Subdirectories);
+         it.hasNext();) {
+        QFile file(it.next());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        blocks.insert(file.fileName(), file.readAll());
+    }
+    ASSERT_FALSE(blocks.isEmpty());
+    // A vertex of a stand border moved with the line editor and stored.
+    map->SetActiveToolName(QStringLiteral("EditorLinii"));
+    settle();
+    auto *editor = dynamic_cast<TPolyLineEditorNoFrame *>(map->GetActiveTool());
+    ASSERT_TRUE(editor && editor->Level());
+    TPolyLineElement *line = vorem::shell::entries::MiddleBorderLine(ElementAs<TEntity>(editor->Level()));
+    ASSERT_TRUE(line);
+    map->Projection()->SetModelView(
+        TDoubleRect{line->GetX(1) - 60, line->GetY(1) - 60, line->GetX(1) + 60, line->GetY(1) + 60});
+    map->DoIt();
+    settle();
+    MapInputDriver input(map);
+    input.click(input.pixelOf((line->GetX(0) * 3 + line->GetX(1)) / 4, (line->GetY(0) * 3 + line->GetY(1)) / 4));
+    ASSERT_EQ(editor->PolyElement(), line);
+    const QPoint from = input.pixelOf(line->GetX(1), line->GetY(1));
+    input.drag(from, from + QPoint(12, 9), 6);
+    input.key(vkReturn, ssCtrl);
+    settle();
+    ASSERT_TRUE(mainTool->HasUnsavedChanges());
+
+    host.clear();
+    actionNamed(map->GraphicForm()->ExtendedWindow(), QStringLiteral("a_SaveProject"))->trigger();
+    settle();
+    ASSERT_EQ(host.messages().size(), 1);
+    EXPECT_TRUE(host.messages().first().startsWith(QStringLiteral("Mapa z vrstvového skriptu ") + scriptName +
+                                                   QStringLiteral(" se neukládá")))
+        << host.messages().first().toStdString();
+    EXPECT_TRUE(mainTool->HasUnsavedChanges());
+    for (auto it = blocks.cbegin(); it != blocks.cend(); ++it) {
+        QFile file(it.key());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << it.key().toStdString();
+        EXPECT_EQ(file.readAll(), it.value()) << it.key().toStdString();
+    }
+
+    for (const port::MsgButton answer : {port::MsgButton::Cancel, port::MsgButton::Yes}) {
+        SCOPED_TRACE(int(answer));
+        host.clear();
+        host.answers = {answer};
+        EXPECT_FALSE(mainTool->Shutdown(true));
+        EXPECT_EQ(asked(host, QStringLiteral("Opravdu ukončit aplikaci?")), 0);
+        ASSERT_EQ(asked(host, QStringLiteral("Uložit změny?")), 1);
+        for (const auto &call : host.calls) {
+            if (call.kind == QLatin1String("ask")) {
+                EXPECT_EQ(call.caption, scriptName);
+            }
+        }
+        EXPECT_EQ(host.messages().size(), answer == port::MsgButton::Yes ? 1 : 0);
+        EXPECT_TRUE(mainTool->HasUnsavedChanges());
+    }
+    host.answers.clear();
+}
+
+// The main window's title: the version with no blank after it, the open
+// project's name after " - ", a layer script's map (no project) the
+// version alone.
+TEST_F(ProjectDesktop, TheMainWindowsTitleEndsWithTheVersionOrTheProject)
+{
+    const QString script = QDir(sampleFolder()).filePath(QString::fromLatin1(vorem::sample::kLayerScriptName));
+    ASSERT_TRUE(vorem::shell::OpenStartMap(*mainTool, script, sampleFolder()));
+    settle();
+    const QString title = desktop->Window()->windowTitle();
+    EXPECT_EQ(title, vorem::shell::MainWindow::InitialCaption());
+    EXPECT_TRUE(title.startsWith(QStringLiteral("VOREM verze ")) && title.size() > 12) << title.toStdString();
+    EXPECT_EQ(title, title.trimmed());
+    openCopyByMenu(port::MsgButton::No);
+    EXPECT_EQ(desktop->Window()->windowTitle(), title + QStringLiteral(" - Les"));
+}
+
 // The story by the desktop under a virtual X screen with a window manager:
 // the copy opened by the menu (…-open.png), the real "Volba vrstev" shown
 // and answered once (…-volba.png), an edit saved by Ctrl+S, a repair and a
@@ -1132,17 +1358,10 @@ TEST_F(ProjectDesktop, ALayerScriptsMapTakesOneLayerChoice)
 TEST_F(ProjectDesktop, ScreenPicture)
 {
     const QString file = qEnvironmentVariable("VOREM_PROJECT_PICTURE");
-    if (file.isEmpty() || QGuiApplication::platformName() == QLatin1String("offscreen"))
+    const QString base = pictureBase(file);
+    if (base.isEmpty())
         GTEST_SKIP() << "VOREM_PROJECT_PICTURE names no picture, or no screen";
-    const QString base = file.left(file.size() - 4);
-    const auto wait = [this](int ms) {
-        QElapsedTimer waited;
-        waited.start();
-        while (waited.elapsed() < ms) {
-            settle();
-            QThread::msleep(20);
-        }
-    };
+    const auto wait = [this](int ms) { settleFor(ms); };
     ASSERT_TRUE(vorem::shell::OpenStartMap(*mainTool, QString(), sampleFolder()));
     wait(500);
     openCopyByMenu(port::MsgButton::No);
@@ -1239,6 +1458,250 @@ TEST_F(ProjectDesktop, ScreenPicture)
     EXPECT_EQ(windowTitleOf(map), QStringLiteral("Mapa – Les"));
     wait(2000);
     EXPECT_TRUE(GrabScreenPicture(base + QStringLiteral("-start.png")));
+}
+
+// The windows a forester opens by the menus and tools, on a screen of
+// 1600 × 1000 under a window manager: each opens whole on the screen and
+// on top where it lies over the map window (a second explorer beside the
+// first, the thematic maps window, the protocol its first line opened by a
+// tool, the georeferencing window, whose map window moves aside and draws
+// again in its new place), and the parcel dialog beside the parcel
+// clicked. Pictures …-explorers.png, …-thematic.png, …-protocol.png,
+// …-georef.png, …-parcel.png beside VOREM_WINDOWS_PICTURE.
+TEST_F(ProjectDesktop, WindowsOpenWholeOnTheScreenInFrontOfTheMap)
+{
+    const QString base = pictureBase(qEnvironmentVariable("VOREM_WINDOWS_PICTURE"));
+    if (base.isEmpty())
+        GTEST_SKIP() << "VOREM_WINDOWS_PICTURE names no picture, or no screen";
+    const auto wait = [this](int ms) { settleFor(ms); };
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_EQ(screen.size(), QSize(1600, 1000));
+    TGraphicForm *map = vorem::shell::OpenStartMap(*mainTool, QString(), sampleFolder());
+    ASSERT_TRUE(map);
+    wait(1500);
+    QWidget *mapWindow = map->GraphicForm()->ExtendedWindow()->window();
+    // Whole on the screen, frame and title bar included, and on top where
+    // it lies over the map window (else anywhere), but for the windows
+    // opened after it: the screen's picture shows there what the window
+    // itself draws. The picture is written beside the others and kept.
+    const auto wholeInFront = [&](QWidget *w, const QString &picture, const QList<QWidget *> &later = {}) {
+        if (!w || !w->isVisible())
+            return testing::AssertionFailure() << "not shown";
+        // The window manager frames a window a moment after it shows.
+        QElapsedTimer framing;
+        framing.start();
+        while (w->frameGeometry().top() >= w->geometry().top() && framing.elapsed() < 4000) {
+            QCoreApplication::processEvents();
+            QThread::msleep(20);
+        }
+        const QString title = w->windowTitle();
+        // Where Qt has not heard of the frame yet, a title bar and borders
+        // of their usual size around the window's inside.
+        const auto frameOf = [](const QWidget *window) {
+            const QRect frame = window->frameGeometry();
+            return frame.top() < window->geometry().top() ? frame : window->geometry().adjusted(-4, -30, 4, 4);
+        };
+        const QRect frame = frameOf(w);
+        if (!screen.contains(frame))
+            return testing::AssertionFailure() << "\"" << title.toStdString() << "\" at " << frame.x() << "," << frame.y()
+                                               << " " << frame.width() << "x" << frame.height();
+        QImage seen;
+        for (int i = 0; i < 3 && seen.isNull(); ++i)
+            if (GrabScreenPicture(picture))
+                seen.load(picture);
+        if (seen.isNull())
+            return testing::AssertionFailure() << "no picture of the screen";
+        const QImage own = w->grab().toImage();
+        QRect over = w->geometry().intersected(mapWindow->frameGeometry());
+        if (over.isEmpty())
+            over = w->geometry();
+        int same = 0, all = 0;
+        for (int y = over.top() + 2; y < over.bottom() - 2; y += 7)
+            for (int x = over.left() + 2; x < over.right() - 2; x += 7) {
+                const QPoint local = w->mapFromGlobal(QPoint(x, y));
+                if (!own.rect().contains(local) || !seen.rect().contains(x, y) ||
+                    std::any_of(later.begin(), later.end(),
+                                [&frameOf, x, y](const QWidget *l) { return frameOf(l).contains(x, y); }))
+                    continue;
+                ++all;
+                same += (own.pixel(local) & 0xFFFFFF) == (seen.pixel(x, y) & 0xFFFFFF);
+            }
+        if (all == 0 || same * 20 < all * 19)
+            return testing::AssertionFailure()
+                   << "\"" << title.toStdString() << "\" is covered: " << same << " of " << all << " points seen in "
+                   << over.x() << "," << over.y() << " " << over.width() << "x" << over.height() << " (its picture "
+                   << own.width() << "x" << own.height() << ")";
+        return testing::AssertionSuccess();
+    };
+    const auto shownTitled = [](const QString &title) {
+        QList<QWidget *> found;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->windowTitle() == title)
+                found << w;
+        return found;
+    };
+
+    // Two explorers from the main window (Ctrl+O twice).
+    desktop->Window()->activateWindow();
+    desktop->Window()->raise();
+    wait(300);
+    QList<QWidget *> explorers;
+    for (int i = 0; i < 2; ++i) {
+        actionNamed(desktop->Window(), QStringLiteral("a_ObjectModel"))->trigger();
+        wait(700);
+        for (QWidget *w : shownTitled(QStringLiteral("Prohlížeč modelu")))
+            if (!explorers.contains(w))
+                explorers << w;
+    }
+    ASSERT_EQ(explorers.size(), 2);
+    // The second over the first, a step beside it: each in sight over the
+    // map window, the first where the second leaves it.
+    EXPECT_TRUE(wholeInFront(explorers[1], base + QStringLiteral("-explorers.png")));
+    EXPECT_TRUE(wholeInFront(explorers[0], base + QStringLiteral("-explorers.png"), {explorers[1]}));
+    EXPECT_GE((explorers[0]->frameGeometry().topLeft() - explorers[1]->frameGeometry().topLeft()).manhattanLength(), 32);
+    for (QWidget *explorer : explorers)
+        explorer->close();
+    wait(300);
+
+    // The thematic maps window (Ctrl+Shift+M).
+    QAction *thematic = scriptItem(desktop->Window(), QStringLiteral("Tematické mapy"));
+    ASSERT_TRUE(thematic);
+    thematic->trigger();
+    wait(800);
+    QWidget *maps = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->findChild<QTreeWidget *>(QStringLiteral("MapList")))
+            maps = w;
+    ASSERT_TRUE(maps);
+    EXPECT_TRUE(wholeInFront(maps, base + QStringLiteral("-thematic.png")));
+    maps->close();
+    wait(300);
+
+    // The protocol, its first line (the picture's path) written when
+    // "Export obrázku…" has saved the map window's view: over the map
+    // window, where it lies, its lines in sight.
+    mapWindow->activateWindow();
+    mapWindow->raise();
+    wait(300);
+    auto *print = dynamic_cast<TExtendedToolGroup *>(map->GetToolByName(QStringLiteral("Tisk")));
+    ASSERT_TRUE(print);
+    const auto choose = [&](const QString &toolName) {
+        TTool *tool = print->GetToolByName(toolName);
+        TToolAction *action = tool ? print->FindActionByTool(tool) : nullptr;
+        if (action && action->Action())
+            action->Action()->trigger();
+        wait(1000);
+        return map->GetActiveTool() == tool;
+    };
+    ASSERT_FALSE(desktop->Protocol());
+    host.chosenFiles = {QDir(programFolder()).filePath(QStringLiteral("mapa.png"))};
+    choose(QStringLiteral("ExportObrazku"));
+    host.chosenFiles.clear();
+    vorem::shell::ProtocolWindow *protocol = desktop->Protocol();
+    ASSERT_TRUE(protocol);
+    EXPECT_TRUE(protocol->frameGeometry().intersects(mapWindow->frameGeometry())) << "it opens over the map window";
+    EXPECT_TRUE(wholeInFront(protocol, base + QStringLiteral("-protocol.png")));
+    map->PostMsg(tm_ToolSelected, map, nullptr, false);
+    wait(300);
+
+    // The georeferencing window: the map window gives it room and draws its
+    // map again in the place it got, on the screen as in its picture.
+    const QRect mapBefore = mapWindow->frameGeometry();
+    ASSERT_TRUE(choose(QStringLiteral("Georeferencovani")));
+    wait(1500);
+    QWidget *georef = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowTitle().startsWith(QStringLiteral("Transformace")))
+            georef = w;
+    ASSERT_TRUE(georef);
+    const QString georefPicture = base + QStringLiteral("-georef.png");
+    EXPECT_TRUE(wholeInFront(georef, georefPicture));
+    EXPECT_NE(mapWindow->frameGeometry(), mapBefore) << "the map window gave no room";
+    EXPECT_FALSE(mapWindow->frameGeometry().intersects(georef->frameGeometry()));
+    const QImage onScreen(georefPicture);
+    auto *image = map->GraphicForm()->ExtendedWindow()->findChild<QWidget *>(QStringLiteral("Image"));
+    ASSERT_TRUE(image);
+    const QRect imageOnScreen(image->mapToGlobal(QPoint(0, 0)), image->size());
+    EXPECT_GT(drawnPixels(onScreen, imageOnScreen), imageOnScreen.width() * imageOnScreen.height() / 20)
+        << "the map window is blank where it moved";
+    const QImage drawn = pictureOf(map);
+    EXPECT_EQ(drawn.size(), image->size());
+    map->PostMsg(tm_ToolSelected, map, nullptr, false);
+    wait(800);
+
+    // "Část parcely": a click into a parcel part opens the parcel's dialog
+    // beside the parcel.
+    auto *editors = dynamic_cast<TExtendedToolGroup *>(map->GetToolByName(QStringLiteral("Editory")));
+    ASSERT_TRUE(editors);
+    auto *parts = ElementAs<TEntity>(modelData()->FindElementName(QString::fromLatin1(vorem::sample::kParcelPartLayer)));
+    ASSERT_TRUE(parts && parts->GetCount() > 0);
+    // The smallest part of one ring, a third of the view wide.
+    TAreaElement *ring = nullptr;
+    for (TElement *e : parts->Children())
+        if (auto *o = dynamic_cast<TGeometryElement *>(e))
+            if (auto *r = dynamic_cast<TAreaElement *>(o->Geometry());
+                r && (!ring || r->Width() * r->Height() < ring->Width() * ring->Height()))
+                ring = r;
+    ASSERT_TRUE(ring);
+    const double around = std::max(ring->Width(), ring->Height());
+    map->Projection()->SetModelView(
+        TDoubleRect{ring->MinX() - around, ring->MinY() - around, ring->MaxX() + around, ring->MaxY() + around});
+    map->DoIt();
+    wait(1000);
+    double x = 0, y = 0;
+    for (int i = 1; i < 64 && !ring->XYIsInside(x, y); ++i) {
+        x = ring->MinX() + (ring->MaxX() - ring->MinX()) * i / 64;
+        y = (ring->MinY() + ring->MaxY()) / 2;
+    }
+    ASSERT_TRUE(ring->XYIsInside(x, y));
+    TTool *partsTool = editors->GetToolByName(QStringLiteral("CastiParcel"));
+    ASSERT_TRUE(partsTool);
+    editors->FindActionByTool(partsTool)->Action()->trigger();
+    wait(500);
+    ASSERT_EQ(map->GetActiveTool(), partsTool);
+    MapInputDriver input(map);
+    const QPoint pixel = input.pixelOf(x, y);
+    const QRect partOnScreen = QRect(input.pixelOf(ring->MinX(), ring->MaxY()), input.pixelOf(ring->MaxX(), ring->MinY()))
+                                   .normalized()
+                                   .translated(image->mapToGlobal(QPoint(0, 0)));
+    // The person's mouse is where the click is.
+    QCursor::setPos(image->mapToGlobal(pixel));
+    wait(200);
+    int dialogs = 0;
+    QRect dialogFrame;
+    QString dialogTitle;
+    bool dialogInFront = false;
+    TPLUVOForm::SetModalAnswerer([&](TPLUVOForm &form) {
+        ++dialogs;
+        auto *qt = dynamic_cast<vorem::shell::TQtForm *>(&form);
+        if (!qt || !qt->Window())
+            return int(mrCancel);
+        QElapsedTimer shown;
+        shown.start();
+        while (shown.elapsed() < 800) {
+            QCoreApplication::processEvents();
+            QThread::msleep(20);
+        }
+        dialogFrame = qt->Window()->frameGeometry();
+        dialogTitle = qt->Window()->windowTitle();
+        const testing::AssertionResult inFront = wholeInFront(qt->Window(), base + QStringLiteral("-parcel.png"));
+        dialogInFront = bool(inFront);
+        EXPECT_TRUE(inFront);
+        return int(mrCancel);
+    });
+    input.click(pixel);
+    wait(500);
+    TPLUVOForm::SetModalAnswerer(nullptr);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_TRUE(dialogTitle.startsWith(QStringLiteral("Část parcely"))) << dialogTitle.toStdString();
+    EXPECT_TRUE(dialogInFront);
+    EXPECT_TRUE(screen.contains(partOnScreen)) << "the part is in the map's view";
+    EXPECT_FALSE(dialogFrame.intersects(partOnScreen))
+        << "the dialog " << dialogFrame.x() << "," << dialogFrame.y() << " " << dialogFrame.width() << "x"
+        << dialogFrame.height() << " covers the parcel " << partOnScreen.x() << "," << partOnScreen.y() << " "
+        << partOnScreen.width() << "x" << partOnScreen.height();
+    map->PostMsg(tm_ToolSelected, map, nullptr, false);
+    wait(300);
 }
 
 } // namespace projectdesktop

@@ -84,9 +84,12 @@ TEST_F(ShellWindowsTest, MainWindowMenusAndStatusBar)
     mainTool->DoIt();
     ASSERT_NE(window(), nullptr);
     EXPECT_TRUE(window()->isVisible());
+    // The title ends with the version, no blank after it; a project's name
+    // follows " - ".
     EXPECT_TRUE(window()->windowTitle().startsWith("VOREM verze "));
+    EXPECT_EQ(window()->windowTitle(), window()->windowTitle().trimmed());
     EXPECT_EQ(window()->StatusText(), "Inicializace O.K.");
-    EXPECT_EQ(mainTool->CaptionString(), window()->windowTitle() + "- ");
+    EXPECT_EQ(mainTool->CaptionString(), window()->windowTitle() + " - ");
 
     struct Expected {
         const char *name;

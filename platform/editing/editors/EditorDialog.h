@@ -11,6 +11,7 @@
 namespace pluvo {
 
 class TElement;
+class TRectEntity;
 class TTool;
 class TPluvoDialog;
 
@@ -36,6 +37,12 @@ bool Bool(const TTool *dialog, const QString &name, bool otherwise = false);
 int Result(const TPluvoDialog *dialog);
 // Places the dialog at the mouse cursor, kept on the desktop.
 void PlaceAtCursor(TTool *dialog);
+// Places the dialog near the mouse cursor beside what it shows (the
+// element, on the map the editor's device draws; the click at the model
+// point), kept on the desktop, and asks its window to be placed so again
+// when it shows with its real size; at the cursor when the device cannot
+// tell where the element is on the screen.
+void PlaceBesideShown(TTool *dialog, TTool *editor, const TRectEntity *shown, double clickX, double clickY);
 // Runs the dialog modally.
 void Run(TPluvoDialog *dialog);
 // Runs it with DontShowForm on (its checks only), off again afterwards.

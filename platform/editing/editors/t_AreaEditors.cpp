@@ -200,7 +200,8 @@ void TPolyLineAreaEditor::On_tm_MouseUp(TPluvoMouseEvent *event, bool &handled)
         editordialog::SetCaption(dialog, isNew ? QStringLiteral("Nová plocha") : QStringLiteral("Stará plocha"));
         editordialog::SetElement(dialog, QStringLiteral("Frame"), frame);
         dialog->SetInput(Area());
-        editordialog::PlaceAtCursor(dialog);
+        // Beside the area, which stays in sight while its values are typed.
+        editordialog::PlaceBesideShown(dialog, this, Area(), m_x, m_y);
         editordialog::Run(dialog);
         if (!self)
             return;
@@ -417,7 +418,9 @@ void TPolyLineAreaEditorNoFrame::On_tm_MouseUp(TPluvoMouseEvent *event, bool &ha
         XORDraw();
         dialog->SetInput(Area());
         dialog->SetOutput(GArea());
-        editordialog::PlaceAtCursor(dialog);
+        // Beside the whole element clicked (a parcel of several parts),
+        // which stays in sight while its values are typed.
+        editordialog::PlaceBesideShown(dialog, this, GArea() ? static_cast<TRectEntity *>(GArea()) : Area(), m_x, m_y);
         editordialog::Run(dialog);
         if (!self)
             return;

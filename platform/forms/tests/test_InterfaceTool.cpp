@@ -346,7 +346,7 @@ TEST_F(InterfaceToolTest, ActivationWithoutCursorsReportsIt)
     tool->On_Activate();
     pump();
     EXPECT_TRUE(tool->Active());
-    EXPECT_EQ(protocol(), QStringList{"a tool Zoom has no cursors !"});
+    EXPECT_EQ(protocol(), QStringList{"Nástroj Zoom nemá žádné kurzory."});
     ASSERT_EQ(owner->codes(), std::vector<int>{tm_Cursor});
     tool->On_DeActivate();
     EXPECT_FALSE(tool->Active());

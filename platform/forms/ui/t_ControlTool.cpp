@@ -2,6 +2,7 @@
 
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/core/elements/PluvoErrors.h"
+#include "platform/forms/WindowPlaces.h"
 #include "platform/forms/ui/ControlMapping.h"
 #include "platform/forms/ui/FormEvents.h"
 
@@ -152,6 +153,16 @@ QWidget *TQtForm::ClientArea() const
 bool TQtForm::Visible() const
 {
     return m_window && m_window->isVisible();
+}
+
+void TQtForm::PlaceClearOf(const QRect &shown, const QPoint &near)
+{
+    // The desktop's screen keeper places the window when it shows, its
+    // size then known.
+    if (m_window) {
+        m_window->setProperty(pluvo::kPlaceClearOfProperty, shown);
+        m_window->setProperty(pluvo::kPlaceNearProperty, near);
+    }
 }
 
 void TQtForm::SetVisible(bool on)

@@ -40,6 +40,7 @@ public:
 
     bool Visible() const override;
     void SetVisible(bool on) override;
+    void PlaceClearOf(const QRect &shown, const QPoint &near) override;
     QString Caption() const override;
     void SetCaption(const QString &caption) override;
     int Left() const override;

@@ -37,7 +37,7 @@ public:
 
     int windows = 0;
     int quits = 0;
-    QString caption = QStringLiteral("VOREM verze 1.0 ");
+    QString caption = QStringLiteral("VOREM verze 1.0");
     QString status;
     QStringList statusTexts;
     QString scriptFolder;

@@ -10,6 +10,7 @@
 #include "app/shell/map/t_MapPrintTools.h"
 #include "app/shell/map/t_MapSheetTool.h"
 #include "app/shell/map/t_Viewer.h"
+#include "platform/core/elements/MessageCodes.h"
 #include "platform/core/world/e_World.h"
 #include "platform/editing/editors/t_GraphicEditor.h"
 #include "platform/layout/rasters/ui/t_RasterTransformer.h"
@@ -127,8 +128,17 @@ VOREM_ENTRY_CASES(Tisk)
         {QStringLiteral("Tisk/Georeferencovani"), {},
          [](EntryRun &run) {
              auto *tool = dynamic_cast<pluvo::TRasterTransformer *>(run.tool);
-             return ActiveOn(QStringLiteral("Georeferencovani"), {{"RasterLayerName", "Rastry"}})(run) && tool &&
-                    tool->Form() && tool->Form()->Window() && tool->Form()->Window()->isVisible();
+             if (!ActiveOn(QStringLiteral("Georeferencovani"), {{"RasterLayerName", "Rastry"}})(run) || !tool ||
+                 !tool->Form() || !tool->Form()->Window() || !tool->Form()->Window()->isVisible())
+                 return false;
+             // The map window resized while the tool is active (moved aside
+             // for its window) draws its map again: the tool leaves the
+             // window's resize to the window.
+             const int drawings = run.map->Drawings();
+             run.map->PostMsg(pluvo::tm_Resize, run.map, nullptr, false);
+             run.pump();
+             EXPECT_GT(run.map->Drawings(), drawings) << "the map window did not draw again";
+             return run.map->Drawings() > drawings;
          }},
     };
 }

@@ -464,18 +464,16 @@ void TRasterTransformer::SendViewMouse(int code, int button, int x, int y)
 
 void TRasterTransformer::HandleMessage(TPluvoMessage *&message, bool &handled)
 {
-    if (message && message->Message() == 50 && message->Sender() == this) {
+    // The resize of the picture view, which the window posts to its tool,
+    // redraws the view. The map window's own resize, which reaches its
+    // active tool first, stays unhandled here: the map window draws its
+    // map again in its new size (the window moved aside for this one).
+    if (message && message->Message() == tm_Resize && message->Sender() == this) {
         setView(CenterX, CenterY, Scale);
         handled = true;
         return;
     }
     TInterfaceTool::HandleMessage(message, handled);
-}
-
-void TRasterTransformer::On_tm_Resize(TPluvoMessage *&, bool &handled)
-{
-    setView(CenterX, CenterY, Scale);
-    handled = true;
 }
 
 void TRasterTransformer::On_tm_MouseUp(TPluvoMouseEvent *event, bool &handled)

@@ -17,6 +17,7 @@
 
 #include "platform/core/elements/ChildField.h"
 #include "platform/forms/t_FormTool.h"
+#include "platform/forms/ui/StatusTexts.h"
 #include "platform/layout/rasters/e_Transformation.h"
 
 #include <QImage>
@@ -97,7 +98,7 @@ public:
                 *b_ZoomAll = nullptr, *b_Hand = nullptr, *b_Point = nullptr, *b_Transform = nullptr;
     QListWidget *lb = nullptr;
     QProgressBar *Gauge = nullptr;
-    QLabel *StatusBar = nullptr;
+    vorem::shell::ElidedLabel *StatusBar = nullptr;
     QWidget *Image = nullptr;
 
 private:
@@ -174,7 +175,6 @@ public:
     void On_tm_DragEnd(TPluvoMouseEvent *event, bool &handled) override;
     void On_tm_StartDrag(TPluvoMouseEvent *event, bool &handled) override;
     void On_tm_Review(TPluvoMessage *&message, bool &handled) override;
-    void On_tm_Resize(TPluvoMessage *&message, bool &handled) override;
 
     // The view's mouse, as the window delivers it (sent, not queued).
     void SendViewMouse(int code, int button, int x, int y);

@@ -1,5 +1,6 @@
 #include "platform/layout/rasters/ui/t_RasterTransformer.h"
 
+#include "platform/forms/WindowPlaces.h"
 #include "platform/forms/e_InputEvents.h"
 
 #include <QAction>
@@ -187,7 +188,7 @@ TRasterTransformer_Form::TRasterTransformer_Form()
     Gauge->setValue(0);
     lb = new QListWidget(bottom);
     lb->setObjectName(QStringLiteral("lb"));
-    StatusBar = new QLabel(bottom);
+    StatusBar = new vorem::shell::ElidedLabel(bottom);
     StatusBar->setObjectName(QStringLiteral("StatusBar"));
     bottomLayout->addWidget(Gauge);
     bottomLayout->addWidget(lb, 1);
@@ -305,8 +306,7 @@ void PlaceRightBelowToolBars(QWidget *window, QWidget *opener)
             new GiveBackPlace(window, opener, before);
         }
     }
-    window->move(std::max(free.left(), free.right() - kGap - whole.width() + 1),
-                 std::max(free.top(), std::min(top, free.bottom() - whole.height() + 1)));
+    window->move(FittedOnScreen(QRect(QPoint(free.right() - kGap - whole.width() + 1, top), whole), free).topLeft());
 }
 
 void TRasterTransformer_Form::PlaceBelowToolBarsOf(QWidget *opener) { PlaceRightBelowToolBars(m_window, opener); }
@@ -324,7 +324,7 @@ void TRasterTransformer_Form::SetCaption(const QString &caption)
     if (m_window)
         m_window->setWindowTitle(caption);
 }
-void TRasterTransformer_Form::SetStatusText(const QString &text) { StatusBar->setText(text); }
+void TRasterTransformer_Form::SetStatusText(const QString &text) { StatusBar->SetWholeText(text); }
 QString TRasterTransformer_Form::StatusText() const { return StatusBar->text(); }
 // A tool bar shows its buttons through their actions.
 void TRasterTransformer_Form::SetTransformVisible(bool on) { m_transformAction->setVisible(on); }

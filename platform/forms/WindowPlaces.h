@@ -1,0 +1,32 @@
+#pragma once
+
+// Where windows go on the screen, as rectangles: every window of the
+// desktop is placed through these, so that it opens whole on the screen's
+// free area and, where it shows something of a map, beside that rather
+// than over it. The windows themselves are placed by the shell's screen
+// keeper (app/shell/WindowPlacement.h), which measures their frames.
+
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+namespace pluvo {
+
+// The frame (the window with its title bar and borders) moved and, where
+// it is larger, shrunk so that it lies wholly on the free area.
+QRect FittedOnScreen(const QRect &frame, const QRect &free);
+
+// The top-left corner of a frame of the size given, whole on the free
+// area and clear of the rectangle `shown` (what the window is about, on
+// the screen): beside it at the right, else at the left, below or above,
+// each as near to the point `near` (where the person clicked) as the
+// screen lets it; where no side has room, the place that covers the least
+// of it.
+QPoint PlaceClearOf(const QRect &shown, const QSize &frame, const QRect &free, const QPoint &near);
+
+// The window's properties that ask its next showing to place it so (the
+// rectangle of what it shows and the point clicked, in screen pixels).
+inline constexpr const char *kPlaceClearOfProperty = "vorem_placeClearOf";
+inline constexpr const char *kPlaceNearProperty = "vorem_placeNear";
+
+} // namespace pluvo
