@@ -1215,7 +1215,7 @@ TEST_F(ProjectDesktop, LongHintsShowTheirStartWithTheWholeTextInTheToolTip)
 
 // "Volba vrstev" on the copy whose stand layers were renamed, as the area
 // tool of its map window asks it: each list starts at the copy's layer of
-// the role (the renamed "SkupinyLes" for the groups' areas), and the dialog
+// the role (the renamed "SkupLesPlochy" for the groups' areas), and the dialog
 // names the file the choice goes to; OK makes the tool active on them.
 TEST_F(ProjectDesktop, VolbaVrstevOfARenamedProjectStartsWithItsLayers)
 {
@@ -1245,11 +1245,12 @@ TEST_F(ProjectDesktop, VolbaVrstevOfARenamedProjectStartsWithItsLayers)
     settle();
     answer.stop();
     EXPECT_EQ(startedWith.value(QStringLiteral("LinieSkupin")), QStringLiteral("SkupinyLinie"));
-    EXPECT_EQ(startedWith.value(QStringLiteral("PlochySkupin")), QStringLiteral("SkupinyLes"));
+    const QString groups = renamedLayers().value(QStringLiteral("SkupinyPlochy"));
+    EXPECT_EQ(startedWith.value(QStringLiteral("PlochySkupin")), groups);
     EXPECT_TRUE(intro.contains(QStringLiteral("Volba se uloží k projektu do souboru Les.ZRV."))) << intro.toStdString();
     ASSERT_TRUE(map->GetActiveTool());
     EXPECT_EQ(map->GetActiveTool()->GetName(), QStringLiteral("Plochovani"));
-    EXPECT_EQ(vorem::shell::LayerRolePath(QStringLiteral("PlochySkupin")), QStringLiteral("ObjectModel.DATA.SkupinyLes"));
+    EXPECT_EQ(vorem::shell::LayerRolePath(QStringLiteral("PlochySkupin")), QStringLiteral("ObjectModel.DATA.") + groups);
 }
 
 // A layer script's map (no project) edited: Ctrl+S says, naming the map,
