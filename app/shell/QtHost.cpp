@@ -1,4 +1,5 @@
 #include "app/shell/QtHost.h"
+#include "app/shell/WindowPlacement.h"
 
 #include "app/shell/SmallForms.h"
 #include "platform/core/text/ProgramPaths.h"
@@ -234,6 +235,9 @@ void giveFileColumnsRoom(QFileDialog &dialog)
         if (tree->isVisible() && lacking > 0 && window->screen()) {
             const QRect frame = window->frameGeometry(), inside = window->geometry();
             const QRect grown = pluvo::FittedOnScreen(frame.adjusted(0, 0, lacking, 0), window->screen()->availableGeometry());
+            // The manager carries the growth out later: the window is fitted
+            // again then, with its frame as drawn.
+            FitOnScreenOnceMoved(window);
             window->setGeometry(QRect(grown.topLeft() + (inside.topLeft() - frame.topLeft()),
                                       QSize(grown.width() - (frame.width() - inside.width()), inside.height())));
         }

@@ -99,6 +99,12 @@ void FitOnScreen(QWidget *window)
         window->setProperty(kFitWhenFramed, true);
 }
 
+void FitOnScreenOnceMoved(QWidget *window)
+{
+    if (window && window->isVisible())
+        window->setProperty(kFitWhenFramed, true);
+}
+
 void PlaceBelowMenus(QWidget *window, const QMainWindow *main)
 {
     if (!window || !main || !main->isVisible())

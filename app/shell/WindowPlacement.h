@@ -14,6 +14,10 @@ namespace vorem::shell {
 // Makes the top-level window fit the free area of its screen with its
 // frame: smaller where it is too large, moved in where it sticks out.
 void FitOnScreen(QWidget *window);
+// A shown window the program is about to move or resize: fitted on the
+// screen again once the window manager has carried that out, with the
+// window's frame as the manager then draws it.
+void FitOnScreenOnceMoved(QWidget *window);
 
 // Puts the top-level window just below the main window's menu bar, at the
 // main window's left edge, and then fits it on the screen: the main
