@@ -2,7 +2,8 @@
 // first run, then a rerun on the unchanged layer, goal ≤ 0.5 s and ≤ 0.5×
 // the first), and TTopolTextToLines on 50,000 texts beside the text
 // renderer drawing the same texts on a bitmap device in the same run (goal
-// ≤ 1.0×). Each prints its figures and the ratio.
+// ≤ 1.0×, the ratio of the last pass the counter `ratio` that
+// scripts/bench-check reads). Each prints its figures and the ratio.
 
 #include "bench/BenchClock.h"
 #include "bench/ForestBenchMap.h"
@@ -184,6 +185,8 @@ void BM_TextsToLinesBesideDrawing(benchmark::State &state)
     }
     state.counters["convert_s"] = convert;
     state.counters["draw_s"] = draw;
+    // The row of scripts/bench-check (goal at most 1.0).
+    state.counters["ratio"] = convert / draw;
     state.counters["ratio_cpu"] = convertCpu / drawCpu;
     // What each line made costs in its two elements (the line object and
     // its polyline); the slots round them up to 16 bytes.
