@@ -396,15 +396,16 @@ void forgetLayerScriptMap()
     drainMessages();
 }
 
-// What `vorem --map Velka.lay` does: the same map as a layer script (its
-// layers read from a model file), read into the object model and shown in
-// a map window, timed the same way.
-void BM_OpenLargeLayerScript(benchmark::State &state)
+// Opens the layer script `write` puts into a folder (the one
+// VOREM_BENCH_MAP_FOLDER names, where it is left, else a temporary one) as
+// `vorem --map` opens it, each opening starting as the program's start does,
+// and reports it as timeLargeMapOpening does.
+void timeLayerScriptOpening(benchmark::State &state, const std::function<QString(const QString &folder)> &write)
 {
     TMainTool *mainTool = benchMainTool();
     QTemporaryDir folder;
     const QString kept = qEnvironmentVariable("VOREM_BENCH_MAP_FOLDER");
-    const QString script = vorem::shell::test::WriteLargeMapLayerScript(kept.isEmpty() ? folder.path() : kept, 250, 200);
+    const QString script = write(kept.isEmpty() ? folder.path() : kept);
     forgetLayerScriptMap();
     timeLargeMapOpening(
         state,
@@ -414,6 +415,16 @@ void BM_OpenLargeLayerScript(benchmark::State &state)
             return window;
         },
         [] { forgetLayerScriptMap(); });
+}
+
+// What `vorem --map Velka.lay` does: the same map as a layer script (its
+// layers read from a model file), read into the object model and shown in
+// a map window, timed the same way.
+void BM_OpenLargeLayerScript(benchmark::State &state)
+{
+    timeLayerScriptOpening(state, [](const QString &folder) {
+        return vorem::shell::test::WriteLargeMapLayerScript(folder, 250, 200);
+    });
 }
 BENCHMARK(BM_OpenLargeLayerScript)->Unit(benchmark::kMillisecond)->Iterations(2);
 
@@ -445,19 +456,7 @@ QString writeLargeTopolLayerScript(const QString &folder)
 
 void BM_OpenLargeTopolLayerScript(benchmark::State &state)
 {
-    TMainTool *mainTool = benchMainTool();
-    QTemporaryDir folder;
-    const QString kept = qEnvironmentVariable("VOREM_BENCH_MAP_FOLDER");
-    const QString script = writeLargeTopolLayerScript(kept.isEmpty() ? folder.path() : kept);
-    forgetLayerScriptMap();
-    timeLargeMapOpening(
-        state,
-        [&](const QElapsedTimer &clock, qint64 &loaded) -> TGraphicForm * {
-            TGraphicForm *window = vorem::shell::OpenLayerScriptProject(*mainTool, script, 0);
-            loaded = clock.elapsed();
-            return window;
-        },
-        [] { forgetLayerScriptMap(); });
+    timeLayerScriptOpening(state, writeLargeTopolLayerScript);
 }
 BENCHMARK(BM_OpenLargeTopolLayerScript)->Unit(benchmark::kMillisecond)->Iterations(2);
 
