@@ -432,10 +432,12 @@ TEST_F(TextConversion, TheOutputsBoxIsTheOneItsLinesGive)
         const TDoubleRect whole = output->GetRect()->DoubleRect();
         EXPECT_EQ(std::tuple(left.MinX, left.MinY, left.MaxX, left.MaxY),
                   std::tuple(whole.MinX, whole.MinY, whole.MaxX, whole.MaxY));
-        if (c.ownLine)
+        if (c.ownLine) {
             EXPECT_EQ(std::tuple(whole.MaxX, whole.MinY), std::tuple(5010.0, -3000.0));
-        if (c.moved)
+        }
+        if (c.moved) {
             EXPECT_EQ(std::tuple(whole.MinX, whole.MaxY), std::tuple(-90000.0, 70000.0));
+        }
         tool.SetOutput(nullptr);
     }
 }
