@@ -30,6 +30,8 @@
 #include "app/sample/tests/SampleTiling.h"
 #include "app/shell/Desktop.h"
 #include "app/shell/MainWindow.h"
+#include "app/shell/MenuBar.h"
+#include "app/shell/ProtocolWindow.h"
 #include "app/shell/checks/ErrorListWindow.h"
 #include "app/shell/checks/MapChecks.h"
 #include "app/shell/checks/MapChecksDialog.h"
