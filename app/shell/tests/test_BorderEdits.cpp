@@ -274,7 +274,6 @@ protected:
             return nullptr;
         settle();
         input = std::make_unique<MapInputDriver>(map.get());
-        input->SetPressInPlace(true);
         return map.get();
     }
     TEntity *layer(const QString &sampleName) const { return layerOf(modelData(), sampleName); }

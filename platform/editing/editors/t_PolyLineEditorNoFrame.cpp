@@ -213,17 +213,22 @@ void TPolyLineEditorNoFrame::CHangeSelectCursor()
         SetCursorIndex(0);
 }
 
+void TPolyLineEditorNoFrame::findLineUnder(TPluvoMouseEvent *event)
+{
+    double x = 0, y = 0;
+    ModelPointOf(event->X(), event->Y(), x, y);
+    SetActXY(x, y);
+    if (Active())
+        CHangeSelectCursor();
+}
+
 void TPolyLineEditorNoFrame::On_tm_MouseMove(TPluvoMouseEvent *event, bool &handled)
 {
     if (EditorStatus() != gesSelect) {
         TPolyLineEditor::On_tm_MouseMove(event, handled);
         return;
     }
-    double x = 0, y = 0;
-    ModelPointOf(event->X(), event->Y(), x, y);
-    SetActXY(x, y);
-    if (Active())
-        CHangeSelectCursor();
+    findLineUnder(event);
 }
 
 void TPolyLineEditorNoFrame::On_tm_MouseDown(TPluvoMouseEvent *event, bool &handled)
@@ -232,6 +237,11 @@ void TPolyLineEditorNoFrame::On_tm_MouseDown(TPluvoMouseEvent *event, bool &hand
     // release of a press that ended an edit (the right button that opened
     // the line dialog, answered "Ukončit linii") chooses nothing.
     m_pressedToChoose = EditorStatus() == gesSelect;
+    // The line chosen is the one under the press: one pressed where the
+    // pointer already was (no move since the last line was stored) is
+    // found there too.
+    if (m_pressedToChoose)
+        findLineUnder(event);
     if (EditorStatus() == gesSelect || EditorStatus() == gesPrepare)
         return;
     TPolyLineEditor::On_tm_MouseDown(event, handled);

@@ -77,6 +77,8 @@ protected:
 
 private:
     void addLinesOf(TEntity *layer, TEntity *work);
+    // The pointer at the event's place, and the line under it searched.
+    void findLineUnder(TPluvoMouseEvent *event);
 
     QString m_levelName;
     WeakRef<TEntity> m_level;
