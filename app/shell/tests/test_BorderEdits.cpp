@@ -375,15 +375,8 @@ protected:
         const QPoint at = input->pixelOf(x, y);
         input->click(at);
         EXPECT_EQ(editor ? editor->PolyElement() : nullptr, line) << "the border is taken";
-        input->press(at);
-        const int steps = int(std::ceil(std::hypot(by.x(), by.y()) / 5));
-        for (int k = 1; k <= steps; ++k)
-            input->move(at + by * k / steps, ssLeft);
-        input->release(at + by);
-        input->key(vkReturn, ssCtrl);
-        settle();
-        double dropX = 0, dropY = 0;
-        input->modelOf(at + by, dropX, dropY);
+        const QPointF drop = carry(at, by);
+        const double dropX = drop.x(), dropY = drop.y();
         // No white between the stands where the border was and went: the
         // rectangle of the press, the drop and the segment's ends as they
         // were.
@@ -418,6 +411,22 @@ protected:
         return moved;
     }
 
+    // Pressed at the pixel, carried by `by` pixels in moves of 5 pixels
+    // with the button held, let go, stored with Ctrl+Enter: answers the
+    // model point where it was let go.
+    QPointF carry(QPoint at, QPoint by)
+    {
+        input->press(at);
+        const int steps = int(std::ceil(std::hypot(by.x(), by.y()) / 5));
+        for (int k = 1; k <= steps; ++k)
+            input->move(at + by * k / steps, ssLeft);
+        input->release(at + by);
+        input->key(vkReturn, ssCtrl);
+        settle();
+        double x = 0, y = 0;
+        input->modelOf(at + by, x, y);
+        return {x, y};
+    }
     // No pure white pixel in the rectangle of the map window's picture,
     // within the unit: the page shows through nowhere between the stands.
     void expectNoWhiteIn(QRect around)
@@ -497,15 +506,8 @@ protected:
                                     (line->GetY(segment) + line->GetY(segment + 1)) / 2));
         EXPECT_EQ(editor ? editor->PolyElement() : nullptr, line) << "the border is taken";
         const QPoint at = input->pixelOf(node.x(), node.y());
-        input->press(at);
-        const int steps = int(std::ceil(std::hypot(by.x(), by.y()) / 5));
-        for (int k = 1; k <= steps; ++k)
-            input->move(at + by * k / steps, ssLeft);
-        input->release(at + by);
-        input->key(vkReturn, ssCtrl);
-        settle();
-        double dropX = 0, dropY = 0;
-        input->modelOf(at + by, dropX, dropY);
+        const QPointF drop = carry(at, by);
+        const double dropX = drop.x(), dropY = drop.y();
         const QPointF moved(line->GetX(end), line->GetY(end));
         EXPECT_EQ(line->GetCoordsCount(), count) << "no vertex put in or lost";
         EXPECT_LE(std::hypot(moved.x() - dropX, moved.y() - dropY), 5.0 + 1e-6) << "where it was let go, or snapped";
