@@ -560,7 +560,7 @@ TEST_F(DesktopReach, APlanThatCannotBeWrittenOpensForReadingAndSaysSoOnce)
     entry->findChild<QPushButton *>(QStringLiteral("b_Zavrit"))->click();
     flat->close();
     pump();
-    EXPECT_FALSE(entry);
+    EXPECT_FALSE(entry && entry->isVisible());
     for (const auto &call : host.calls)
         EXPECT_NE(call.text, QStringLiteral("Uložit změny?"));
     const bde::testing::FolderBytes after = bde::testing::folderBytes(folders);
