@@ -192,17 +192,36 @@ QString Sheet::numberFormat(int row, int column) const
     return workbook_->styles_->numberFormatOf(style(row, column));
 }
 
-void Sheet::setHorizontalAlignment(const CellRange &range, const QString &alignment)
+void Sheet::setAlignment(const CellRange &range, const QString &attribute, const QString &value)
 {
     StyleSheet &styles = *workbook_->styles_;
-    const QString value = alignment.isEmpty() ? QStringLiteral("general") : alignment;
-    restyle(range, [&](int style) { return styles.withAlignment(style, QStringLiteral("horizontal"), value); });
+    restyle(range, [&](int style) { return styles.withAlignment(style, attribute, value); });
+}
+
+QString Sheet::alignment(int row, int column, const QString &attribute, const QString &standard) const
+{
+    const QString value = workbook_->styles_->alignmentOf(style(row, column), attribute);
+    return value == standard ? QString() : value;
+}
+
+void Sheet::setHorizontalAlignment(const CellRange &range, const QString &alignment)
+{
+    setAlignment(range, QStringLiteral("horizontal"), alignment.isEmpty() ? QStringLiteral("general") : alignment);
 }
 
 QString Sheet::horizontalAlignment(int row, int column) const
 {
-    const QString value = workbook_->styles_->alignmentOf(style(row, column), QStringLiteral("horizontal"));
-    return value == u"general" ? QString() : value;
+    return alignment(row, column, QStringLiteral("horizontal"), QStringLiteral("general"));
+}
+
+void Sheet::setVerticalAlignment(const CellRange &range, const QString &alignment)
+{
+    setAlignment(range, QStringLiteral("vertical"), alignment.isEmpty() ? QStringLiteral("bottom") : alignment);
+}
+
+QString Sheet::verticalAlignment(int row, int column) const
+{
+    return alignment(row, column, QStringLiteral("vertical"), QStringLiteral("bottom"));
 }
 
 void Sheet::setTextOrientation(const CellRange &range, int degrees)
@@ -213,34 +232,17 @@ void Sheet::setTextOrientation(const CellRange &range, int degrees)
         degrees = std::clamp(degrees, -90, 90);
         rotation = degrees >= 0 ? degrees : 90 - degrees;
     }
-    StyleSheet &styles = *workbook_->styles_;
-    const QString value = QString::number(rotation);
-    restyle(range, [&](int style) { return styles.withAlignment(style, QStringLiteral("textRotation"), value); });
+    setAlignment(range, QStringLiteral("textRotation"), QString::number(rotation));
 }
 
 void Sheet::setWrapText(const CellRange &range, bool wrap)
 {
-    StyleSheet &styles = *workbook_->styles_;
-    const QString value = wrap ? QStringLiteral("1") : QStringLiteral("0");
-    restyle(range, [&](int style) { return styles.withAlignment(style, QStringLiteral("wrapText"), value); });
+    setAlignment(range, QStringLiteral("wrapText"), wrap ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 bool Sheet::wrapText(int row, int column) const
 {
     return workbook_->styles_->wrapTextOf(style(row, column));
-}
-
-void Sheet::setVerticalAlignment(const CellRange &range, const QString &alignment)
-{
-    StyleSheet &styles = *workbook_->styles_;
-    const QString value = alignment.isEmpty() ? QStringLiteral("bottom") : alignment;
-    restyle(range, [&](int style) { return styles.withAlignment(style, QStringLiteral("vertical"), value); });
-}
-
-QString Sheet::verticalAlignment(int row, int column) const
-{
-    const QString value = workbook_->styles_->alignmentOf(style(row, column), QStringLiteral("vertical"));
-    return value == u"bottom" ? QString() : value;
 }
 
 int Sheet::textOrientation(int row, int column) const

@@ -262,6 +262,10 @@ private:
     // validations of this sheet follow a shift of rows on any sheet.
     void shiftRuleReferences(const RowShift &shift);
     void restyle(const CellRange &range, const std::function<int(int style)> &change);
+    // One attribute of the cells' alignment; its value, empty when it is
+    // the spreadsheet's `standard`.
+    void setAlignment(const CellRange &range, const QString &attribute, const QString &value);
+    QString alignment(int row, int column, const QString &attribute, const QString &standard) const;
     void parseColumns(const QString &element);
     QByteArray columnsXml() const;
     double estimatedWidth(const Cell &cell) const;

@@ -68,6 +68,17 @@ struct ParcelLayers {
         return p;
     }
 
+    // A stand group of stand group number 1 over the box, in parcel group
+    // 1, its borders drawn.
+    void stand(int compartment, const QString &dilec, const QString &stand, double x0, double y0, double x1, double y1)
+    {
+        Tgis_PorostniSkupina *sg = forest.CreateSkupina(1, 1, compartment, dilec, stand, QStringLiteral("1"));
+        sg->SetGeometry(parcelReportRing(x0, y0, x1, y1));
+        sg->SetSkupinaParcel(g1);
+        detAreas->AddElement(sg);
+        parcelReportBox(*detLines, x0, y0, x1, y1);
+    }
+
     ParcelLayers()
     {
         area = parcels.CreateKatastrCislo(600001);
@@ -320,14 +331,8 @@ TEST_F(SoupisParcelTest, ParcelRowsNameBuildingParcelsRoundAreasAndNameEachUnitO
 {
     ParcelLayers l;
     // Stands 1A2 over y 100..200 and 1A3 over y 200..300, x 0..100.
-    for (int stand : {2, 3}) {
-        Tgis_PorostniSkupina *sg = l.forest.CreateSkupina(1, 1, 1, QStringLiteral("A"), QString::number(stand),
-                                                          QStringLiteral("1"));
-        sg->SetGeometry(parcelReportRing(0, 100.0 * (stand - 1), 100, 100.0 * stand));
-        sg->SetSkupinaParcel(l.g1);
-        l.detAreas->AddElement(sg);
-        parcelReportBox(*l.detLines, 0, 100.0 * (stand - 1), 100, 100.0 * stand);
-    }
+    for (int stand : {2, 3})
+        l.stand(1, QStringLiteral("A"), QString::number(stand), 0, 100.0 * (stand - 1), 100, 100.0 * stand);
     l.forest.SetUpdateAll(true);
     // Building parcel 45/1 across both stands: 20 x 100.00314 m.
     l.parcel(l.g1, -45, 1, 20, 150, 40, 250.00314);
@@ -384,12 +389,7 @@ TEST_F(SoupisParcelTest, UnitsReadInThePlansOrderAndAnUndrawnParcelIsListedWithI
     } stands[] = {{10, "B", "1"}, {1, "C", "1"}, {3, "B", "1"}, {1, "a", "2"}, {1, "B", "2"}, {1, "B", "1"}};
     double x = 0;
     for (const auto &st : stands) {
-        Tgis_PorostniSkupina *sg = l.forest.CreateSkupina(1, 1, st.compartment, QString::fromLatin1(st.dilec),
-                                                          QString::fromLatin1(st.stand), QStringLiteral("1"));
-        sg->SetGeometry(parcelReportRing(x, 200, x + 20, 300));
-        sg->SetSkupinaParcel(l.g1);
-        l.detAreas->AddElement(sg);
-        parcelReportBox(*l.detLines, x, 200, x + 20, 300);
+        l.stand(st.compartment, QString::fromLatin1(st.dilec), QString::fromLatin1(st.stand), x, 200, x + 20, 300);
         x += 20;
     }
     l.forest.SetUpdateAll(true);
@@ -457,12 +457,7 @@ TEST_F(SoupisParcelTest, LongDesignationListsWrapInTheirColumnAndTheSheetPrintsO
     for (int compartment = 1; compartment <= 4; ++compartment)
         for (const char *dilec : {"A", "B", "C"}) {
             // Stands 1A2 .. 4C2: the fixture's 1A1 and 2B1 stay as they are.
-            Tgis_PorostniSkupina *sg = l.forest.CreateSkupina(1, 1, compartment, QString::fromLatin1(dilec),
-                                                              QStringLiteral("2"), QStringLiteral("1"));
-            sg->SetGeometry(parcelReportRing(x, 200, x + 10, 300));
-            sg->SetSkupinaParcel(l.g1);
-            l.detAreas->AddElement(sg);
-            parcelReportBox(*l.detLines, x, 200, x + 10, 300);
+            l.stand(compartment, QString::fromLatin1(dilec), QStringLiteral("2"), x, 200, x + 10, 300);
             x += 10;
         }
     l.forest.SetUpdateAll(true);
