@@ -653,9 +653,17 @@ TEST_F(ProjectDesktop, ACopiedAndRenamedProjectOpensByTheMenuInAMapWindowOfItsOw
 // writes the sample's data file with the moved vertex, its data as it was
 // kept as the backup, and then opens the other project; Ne opens the next
 // one without writing anything. The opening never refuses the save it
-// asked for.
+// asked for; whatever the answer, no progress window stays once it is
+// over (the save's progress nests in the opening's), and an opening that
+// stopped leaves the status line as it was.
 TEST_F(ProjectDesktop, TheAnswerToSaveChangesIsDoneBeforeAnotherProjectOpens)
 {
+    const auto progressShown = [] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->objectName() == QLatin1String("ProgressMonitorForm"))
+                return true;
+        return false;
+    };
     const WeakRef<TGraphicForm> sampleMap(vorem::shell::OpenStartMap(*mainTool, QString(), sampleFolder()));
     ASSERT_TRUE(sampleMap.get());
     settle();
@@ -691,11 +699,14 @@ TEST_F(ProjectDesktop, TheAnswerToSaveChangesIsDoneBeforeAnotherProjectOpens)
         if (c.saveFails) {
             ASSERT_TRUE(QDir().mkpath(blocked));
         }
+        const QString statusBefore = desktop->StatusText();
         openCopyByMenu(c.answer);
         if (c.saveFails) {
             ASSERT_TRUE(QDir(blocked).removeRecursively());
         }
         EXPECT_EQ(asked(host, QStringLiteral("Uložit změny?")), 1);
+        EXPECT_EQ(mainTool->ProgressMonitor(), nullptr) << "a progress panel outlived the opening";
+        EXPECT_FALSE(progressShown());
         EXPECT_TRUE(protocol.filter(QStringLiteral("se právě načítá")).isEmpty()) << protocol.join('\n').toStdString();
         ASSERT_TRUE(mainTool->Project());
         if (c.opens) {
@@ -721,6 +732,8 @@ TEST_F(ProjectDesktop, TheAnswerToSaveChangesIsDoneBeforeAnotherProjectOpens)
         }
         EXPECT_EQ(mainTool->Project()->GetName(), QStringLiteral("Vzor"));
         EXPECT_TRUE(mainTool->Project()->Modified());
+        EXPECT_EQ(desktop->StatusText().toStdString(), statusBefore.toStdString())
+            << "the stopped opening's step stays in the status line";
         EXPECT_TRUE(sampleMap.get() && sampleMap->GraphicForm()) << "the sample's map window closed";
         EXPECT_EQ(bytesOf(dataFile), data);
         EXPECT_EQ(bytesOf(backup), backupBefore);
@@ -749,6 +762,7 @@ TEST_F(ProjectDesktop, TheAnswerToSaveChangesIsDoneBeforeAnotherProjectOpens)
     host.clear();
     openByMenu(QDir(sampleFolder()).filePath(QStringLiteral("Vzor.ZPR")), port::MsgButton::No);
     EXPECT_EQ(asked(host, QStringLiteral("Uložit změny?")), 1);
+    EXPECT_FALSE(progressShown());
     ASSERT_TRUE(mainTool->Project());
     EXPECT_EQ(mainTool->Project()->GetName(), QStringLiteral("Vzor"));
     EXPECT_EQ(bytesOf(copyData), copyBefore);
