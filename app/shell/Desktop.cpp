@@ -194,21 +194,24 @@ void Desktop::AddProtocolLine(const QString &line)
     if (!m_protocol) {
         m_protocol = new ProtocolWindow;
         // Clear of the dialogs open now: the windows smaller than half the
-        // screen (the main window and the map windows, large as they are,
-        // may be covered). Where it still covers one, the dialog stays
-        // above it.
+        // screen but the main window and the map windows, which it may
+        // cover and which never come up over the window a person opened
+        // last. Where it still covers a dialog, the dialog stays above it;
+        // the active one, opened or used last, stays the topmost.
         QList<QWidget *> dialogs;
         QList<QRect> frames;
         const QRect screen = m_protocol->screen()->availableGeometry();
         for (QWidget *w : QApplication::topLevelWidgets()) {
             const QRect frame = w->frameGeometry();
-            if (w->isVisible() && w != m_window.get() && w->windowType() != Qt::Popup &&
+            if (w->isVisible() && !qobject_cast<QMainWindow *>(w) && w->windowType() != Qt::Popup &&
                 w->windowType() != Qt::ToolTip &&
                 2 * qint64(frame.width()) * frame.height() < qint64(screen.width()) * screen.height()) {
                 dialogs << w;
                 frames << frame;
             }
         }
+        if (QWidget *active = QApplication::activeWindow(); dialogs.removeOne(active))
+            dialogs << active;
         m_protocol->PlaceClearOf(frames);
         // Over the main or map window it opens on, its first lines in
         // sight: a window manager puts a window that opens without being

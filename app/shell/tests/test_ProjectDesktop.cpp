@@ -1482,8 +1482,9 @@ TEST_F(ProjectDesktop, ScreenPicture)
 // first, the thematic maps window, the protocol its first line opened by a
 // tool, the georeferencing window, whose map window moves aside and draws
 // again in its new place), and the parcel dialog beside the parcel
-// clicked. Pictures …-explorers.png, …-thematic.png, …-protocol.png,
-// …-georef.png, …-parcel.png beside VOREM_WINDOWS_PICTURE.
+// clicked; an explorer opened last stays above the protocol and the map
+// window. Pictures …-explorers.png, …-thematic.png, …-last.png,
+// …-protocol.png, …-georef.png, …-parcel.png beside VOREM_WINDOWS_PICTURE.
 TEST_F(ProjectDesktop, WindowsOpenWholeOnTheScreenInFrontOfTheMap)
 {
     const QString base = pictureBase(qEnvironmentVariable("VOREM_WINDOWS_PICTURE"));
@@ -1609,6 +1610,16 @@ TEST_F(ProjectDesktop, WindowsOpenWholeOnTheScreenInFrontOfTheMap)
         wait(1000);
         return map->GetActiveTool() == tool;
     };
+    // An explorer opened just before (Ctrl+O): the window a person opened
+    // last stays the topmost, neither the protocol nor the map window
+    // comes up over it.
+    actionNamed(desktop->Window(), QStringLiteral("a_ObjectModel"))->trigger();
+    wait(700);
+    QWidget *last = nullptr;
+    for (QWidget *w : shownTitled(QStringLiteral("Prohlížeč modelu")))
+        last = w;
+    ASSERT_TRUE(last);
+    ASSERT_TRUE(last->frameGeometry().intersects(mapWindow->frameGeometry()));
     ASSERT_FALSE(desktop->Protocol());
     host.chosenFiles = {QDir(programFolder()).filePath(QStringLiteral("mapa.png"))};
     choose(QStringLiteral("ExportObrazku"));
@@ -1616,7 +1627,13 @@ TEST_F(ProjectDesktop, WindowsOpenWholeOnTheScreenInFrontOfTheMap)
     vorem::shell::ProtocolWindow *protocol = desktop->Protocol();
     ASSERT_TRUE(protocol);
     EXPECT_TRUE(protocol->frameGeometry().intersects(mapWindow->frameGeometry())) << "it opens over the map window";
-    EXPECT_TRUE(wholeInFront(protocol, base + QStringLiteral("-protocol.png")));
+    EXPECT_TRUE(wholeInFront(last, base + QStringLiteral("-last.png")));
+    EXPECT_TRUE(wholeInFront(protocol, base + QStringLiteral("-protocol.png"), {last}));
+    // The person goes back to the map window for its next tool.
+    last->close();
+    mapWindow->activateWindow();
+    mapWindow->raise();
+    wait(300);
     map->PostMsg(tm_ToolSelected, map, nullptr, false);
     wait(300);
 
