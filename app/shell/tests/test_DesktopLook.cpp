@@ -565,7 +565,7 @@ TEST_F(DesktopLook, WindowTextsAreCzech)
     };
     for (const Modal &modal : modals) {
         SCOPED_TRACE(modal.name);
-        withModal(modal.open, [&modal](QWidget *window) {
+        withModal(modal.open, [&modal, this](QWidget *window) {
             QApplication::processEvents();
             // A file chooser in its detail view, its folder read: the kind,
             // size and date of each file and folder.
@@ -580,6 +580,20 @@ TEST_F(DesktopLook, WindowTextsAreCzech)
                     << "the chooser lists its folder in detail";
             }
             EXPECT_EQ(englishTextsOf(window), QStringList());
+            // A question opens over the middle of the window it asks for,
+            // where nothing is active as it is asked over the main
+            // window's: not in a corner.
+            if (auto *box = qobject_cast<QMessageBox *>(window)) {
+                QRect over = box->screen()->availableGeometry();
+                if (box->parentWidget() && box->parentWidget()->window()->isVisible())
+                    over = box->parentWidget()->window()->frameGeometry();
+                else if (desktop->Window() && desktop->Window()->isVisible())
+                    over = desktop->Window()->frameGeometry();
+                const QRect at = box->frameGeometry();
+                EXPECT_LE((at.center() - over.center()).manhattanLength(), 24)
+                    << at.x() << "," << at.y() << " " << at.width() << "x" << at.height() << " over " << over.x() << ","
+                    << over.y() << " " << over.width() << "x" << over.height();
+            }
             // With VOREM_SCREENSHOT_DIR set, a picture of each to look at.
             if (const QString dir = qEnvironmentVariable("VOREM_SCREENSHOT_DIR"); !dir.isEmpty())
                 window->grab().save(QDir(dir).filePath(QString::fromUtf8(modal.name).replace(QLatin1Char(' '), QLatin1Char('_')) +
