@@ -21,6 +21,7 @@
 #include <QLibraryInfo>
 #include <QPixmap>
 #include <QScreen>
+#include <QTimer>
 #include <QTranslator>
 
 namespace vorem::shell {
@@ -58,6 +59,24 @@ Desktop::Desktop(bool useQtHost) : m_useQtHost(useQtHost)
     // No window opens past the screen's edge.
     if (QCoreApplication *app = QCoreApplication::instance())
         app->installEventFilter(&m_screenKeeper);
+    // A main or map window opened over the protocol (the project opened
+    // after its save's line) keeps the protocol over it, its lines in
+    // sight.
+    m_screenKeeper.SetOnShown([this](QWidget *window) {
+        auto *opened = qobject_cast<QMainWindow *>(window);
+        if (!opened || !m_protocol || !m_protocol->isVisible() ||
+            !opened->frameGeometry().intersects(m_protocol->frameGeometry()))
+            return;
+        // Once the window manager has the new window: over it as over the
+        // window the protocol opened on.
+        QTimer::singleShot(0, m_protocol, [protocol = m_protocol, opened = QPointer<QMainWindow>(opened)] {
+            if (!opened || !opened->isVisible() || !opened->windowHandle())
+                return;
+            if (QWindow *own = protocol->windowHandle(); own && protocol->windowType() == Qt::Dialog)
+                own->setTransientParent(opened->windowHandle());
+            protocol->raise();
+        });
+    });
     GeometryListWindow::Install(true);
     // A long drawing lets the windows paint and take input at its turns.
     pluvo::SetWindowEventPump([] { QCoreApplication::processEvents(QEventLoop::AllEvents); });

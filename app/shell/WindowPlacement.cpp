@@ -158,6 +158,8 @@ bool ScreenKeeper::eventFilter(QObject *watched, QEvent *event)
                 }
             }
             FitOnScreen(widget);
+            if (m_shown)
+                m_shown(widget);
             break;
         default:
             break; // popups, tool tips and child widgets place themselves

@@ -233,6 +233,63 @@ int drawnPixels(const QImage &image, QRect area)
     return drawn;
 }
 
+// Whole on the screen, frame and title bar included, and on top where it
+// lies over the window under it (else anywhere), but for the windows
+// opened after it: the screen's picture shows there what the window
+// itself draws. The picture is written and kept.
+testing::AssertionResult wholeOnScreenInFront(QWidget *w, const QWidget *under, const QString &picture,
+                                              const QList<QWidget *> &later = {})
+{
+    if (!w || !w->isVisible())
+        return testing::AssertionFailure() << "not shown";
+    const QRect screen = w->screen()->availableGeometry();
+    // The window manager frames a window a moment after it shows.
+    QElapsedTimer framing;
+    framing.start();
+    while (w->frameGeometry().top() >= w->geometry().top() && framing.elapsed() < 4000) {
+        QCoreApplication::processEvents();
+        QThread::msleep(20);
+    }
+    const QString title = w->windowTitle();
+    // Where Qt has not heard of the frame yet, a title bar and borders of
+    // their usual size around the window's inside.
+    const auto frameOf = [](const QWidget *window) {
+        const QRect frame = window->frameGeometry();
+        return frame.top() < window->geometry().top() ? frame : window->geometry().adjusted(-4, -30, 4, 4);
+    };
+    const QRect frame = frameOf(w);
+    if (!screen.contains(frame))
+        return testing::AssertionFailure() << "\"" << title.toStdString() << "\" at " << frame.x() << "," << frame.y()
+                                           << " " << frame.width() << "x" << frame.height();
+    QImage seen;
+    for (int i = 0; i < 3 && seen.isNull(); ++i)
+        if (GrabScreenPicture(picture))
+            seen.load(picture);
+    if (seen.isNull())
+        return testing::AssertionFailure() << "no picture of the screen";
+    const QImage own = w->grab().toImage();
+    QRect over = w->geometry().intersected(under->frameGeometry());
+    if (over.isEmpty())
+        over = w->geometry();
+    int same = 0, all = 0;
+    for (int y = over.top() + 2; y < over.bottom() - 2; y += 7)
+        for (int x = over.left() + 2; x < over.right() - 2; x += 7) {
+            const QPoint local = w->mapFromGlobal(QPoint(x, y));
+            if (!own.rect().contains(local) || !seen.rect().contains(x, y) ||
+                std::any_of(later.begin(), later.end(),
+                            [&frameOf, x, y](const QWidget *l) { return frameOf(l).contains(x, y); }))
+                continue;
+            ++all;
+            same += (own.pixel(local) & 0xFFFFFF) == (seen.pixel(x, y) & 0xFFFFFF);
+        }
+    if (all == 0 || same * 20 < all * 19)
+        return testing::AssertionFailure() << "\"" << title.toStdString() << "\" is covered: " << same << " of " << all
+                                           << " points seen in " << over.x() << "," << over.y() << " " << over.width()
+                                           << "x" << over.height() << " (its picture " << own.width() << "x"
+                                           << own.height() << ")";
+    return testing::AssertionSuccess();
+}
+
 // A timer that answers the first modal dialog `isIt` takes while it runs,
 // once, with `answer`.
 std::unique_ptr<QTimer> answerDialogOnce(int interval, std::function<bool(QDialog *)> isIt,
@@ -669,7 +726,12 @@ TEST_F(ProjectDesktop, TheAnswerToSaveChangesIsDoneBeforeAnotherProjectOpens)
     ASSERT_TRUE(sampleMap.get());
     settle();
     QStringList protocol;
-    mainTool->SetProtocolListener([&protocol](const QString &line) { protocol << line; });
+    // The lines go on to the protocol window too, as the program's own
+    // listener sends them.
+    mainTool->SetProtocolListener([&protocol, this](const QString &line) {
+        protocol << line;
+        desktop->AddProtocolLine(line);
+    });
     const auto restore = qScopeGuard([this] { mainTool->SetProtocolListener({}); });
     const QString dataFile = vorem::sample::DataFileName(sampleFolder());
     // A folder where the save writes the new data file beside the old one
@@ -718,7 +780,9 @@ TEST_F(ProjectDesktop, TheAnswerToSaveChangesIsDoneBeforeAnotherProjectOpens)
             EXPECT_EQ(bytesOf(backup), data) << "the backup is not the data as they were";
             EXPECT_TRUE(host.messages().filter(QStringLiteral("nebyly uloženy")).isEmpty());
             // Under a screen (the project's picture run): the copy's map
-            // window in front after the answer (…-ano.png).
+            // window in front after the answer, the protocol with the
+            // save's line over it, not hidden under the window opened
+            // after the line (…-ano.png).
             const QString picture = qEnvironmentVariable("VOREM_PROJECT_PICTURE");
             if (!picture.isEmpty() && QGuiApplication::platformName() != QLatin1String("offscreen")) {
                 QElapsedTimer waited;
@@ -727,7 +791,11 @@ TEST_F(ProjectDesktop, TheAnswerToSaveChangesIsDoneBeforeAnotherProjectOpens)
                     settle();
                     QThread::msleep(20);
                 }
-                EXPECT_TRUE(GrabScreenPicture(picture.left(picture.size() - 4) + QStringLiteral("-ano.png")));
+                const QString ano = picture.left(picture.size() - 4) + QStringLiteral("-ano.png");
+                ASSERT_TRUE(desktop->Protocol());
+                EXPECT_TRUE(protocol.join('\n').contains(QStringLiteral("Projekt uložen do "))) << protocol.join('\n').toStdString();
+                EXPECT_TRUE(wholeOnScreenInFront(desktop->Protocol(),
+                                                 mapWindow()->GraphicForm()->ExtendedWindow()->window(), ano));
             }
             continue;
         }
@@ -1497,58 +1565,8 @@ TEST_F(ProjectDesktop, WindowsOpenWholeOnTheScreenInFrontOfTheMap)
     ASSERT_TRUE(map);
     wait(1500);
     QWidget *mapWindow = map->GraphicForm()->ExtendedWindow()->window();
-    // Whole on the screen, frame and title bar included, and on top where
-    // it lies over the map window (else anywhere), but for the windows
-    // opened after it: the screen's picture shows there what the window
-    // itself draws. The picture is written beside the others and kept.
     const auto wholeInFront = [&](QWidget *w, const QString &picture, const QList<QWidget *> &later = {}) {
-        if (!w || !w->isVisible())
-            return testing::AssertionFailure() << "not shown";
-        // The window manager frames a window a moment after it shows.
-        QElapsedTimer framing;
-        framing.start();
-        while (w->frameGeometry().top() >= w->geometry().top() && framing.elapsed() < 4000) {
-            QCoreApplication::processEvents();
-            QThread::msleep(20);
-        }
-        const QString title = w->windowTitle();
-        // Where Qt has not heard of the frame yet, a title bar and borders
-        // of their usual size around the window's inside.
-        const auto frameOf = [](const QWidget *window) {
-            const QRect frame = window->frameGeometry();
-            return frame.top() < window->geometry().top() ? frame : window->geometry().adjusted(-4, -30, 4, 4);
-        };
-        const QRect frame = frameOf(w);
-        if (!screen.contains(frame))
-            return testing::AssertionFailure() << "\"" << title.toStdString() << "\" at " << frame.x() << "," << frame.y()
-                                               << " " << frame.width() << "x" << frame.height();
-        QImage seen;
-        for (int i = 0; i < 3 && seen.isNull(); ++i)
-            if (GrabScreenPicture(picture))
-                seen.load(picture);
-        if (seen.isNull())
-            return testing::AssertionFailure() << "no picture of the screen";
-        const QImage own = w->grab().toImage();
-        QRect over = w->geometry().intersected(mapWindow->frameGeometry());
-        if (over.isEmpty())
-            over = w->geometry();
-        int same = 0, all = 0;
-        for (int y = over.top() + 2; y < over.bottom() - 2; y += 7)
-            for (int x = over.left() + 2; x < over.right() - 2; x += 7) {
-                const QPoint local = w->mapFromGlobal(QPoint(x, y));
-                if (!own.rect().contains(local) || !seen.rect().contains(x, y) ||
-                    std::any_of(later.begin(), later.end(),
-                                [&frameOf, x, y](const QWidget *l) { return frameOf(l).contains(x, y); }))
-                    continue;
-                ++all;
-                same += (own.pixel(local) & 0xFFFFFF) == (seen.pixel(x, y) & 0xFFFFFF);
-            }
-        if (all == 0 || same * 20 < all * 19)
-            return testing::AssertionFailure()
-                   << "\"" << title.toStdString() << "\" is covered: " << same << " of " << all << " points seen in "
-                   << over.x() << "," << over.y() << " " << over.width() << "x" << over.height() << " (its picture "
-                   << own.width() << "x" << own.height() << ")";
-        return testing::AssertionSuccess();
+        return wholeOnScreenInFront(w, mapWindow, picture, later);
     };
     const auto shownTitled = [](const QString &title) {
         QList<QWidget *> found;
