@@ -1241,7 +1241,8 @@ TEST_F(ProjectDesktop, ALayerScriptsMapTakesOneLayerChoice)
 // than the window is wide ("Editor linií", "Mapový list…") shows its start
 // and "…" in the status bar while the mouse is over its button and in the
 // first field once the tool is chosen, the whole text in the tool tip of
-// both; the protocol says in Czech what the tool lacks.
+// both, the room of the empty fields its own; the protocol says in Czech
+// what the tool lacks.
 TEST_F(ProjectDesktop, LongHintsShowTheirStartWithTheWholeTextInTheToolTip)
 {
     TGraphicForm *map = vorem::shell::OpenStartMap(*mainTool, QString(), sampleFolder());
@@ -1288,6 +1289,11 @@ TEST_F(ProjectDesktop, LongHintsShowTheirStartWithTheWholeTextInTheToolTip)
         EXPECT_TRUE(shortened(field->ShownText(), hint, field->fontMetrics(), field->contentsRect().width()))
             << field->ShownText().toStdString();
         EXPECT_EQ(field->toolTip(), hint);
+        // The other fields empty, the hint has the bar's room, not a
+        // third of it beside two empty fields.
+        if (map->GetText1().isEmpty() && map->Text2().isEmpty()) {
+            EXPECT_GE(field->width(), bar->width() * 9 / 10) << field->width() << " of " << bar->width();
+        }
     }
     ASSERT_TRUE(desktop->Protocol());
     desktop->Protocol()->Flush();
