@@ -33,17 +33,23 @@ QSize frameOf(const QWidget *window, bool *known = nullptr)
 }
 
 // The window a new window opens from: the one it belongs to, else the
-// active one, else the first main window shown.
+// active one, else the program's main window, else the first main window
+// shown (a script editor's, a map window).
 QWidget *openerOf(const QWidget *window)
 {
     if (QWidget *parent = window->parentWidget(); parent && parent->window()->isVisible())
         return parent->window();
     if (QWidget *active = QApplication::activeWindow(); active && active != window && active->isVisible())
         return active;
+    QWidget *first = nullptr;
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (w != window && w->isVisible() && qobject_cast<QMainWindow *>(w))
-            return w;
-    return nullptr;
+        if (w != window && w->isVisible() && qobject_cast<QMainWindow *>(w)) {
+            if (w->objectName() == QLatin1String("MainForm"))
+                return w;
+            if (!first)
+                first = w;
+        }
+    return first;
 }
 
 // Where a window shown without a place of its own goes: a dialog of a

@@ -565,7 +565,9 @@ TEST_F(DesktopLook, WindowTextsAreCzech)
     };
     for (const Modal &modal : modals) {
         SCOPED_TRACE(modal.name);
-        withModal(modal.open, [&modal, this](QWidget *window) {
+        // The window the question comes from: the one active as it is asked.
+        const QPointer<QWidget> asking = QApplication::activeWindow();
+        withModal(modal.open, [&modal, &asking, this](QWidget *window) {
             QApplication::processEvents();
             // A file chooser in its detail view, its folder read: the kind,
             // size and date of each file and folder.
@@ -580,13 +582,15 @@ TEST_F(DesktopLook, WindowTextsAreCzech)
                     << "the chooser lists its folder in detail";
             }
             EXPECT_EQ(englishTextsOf(window), QStringList());
-            // A question opens over the middle of the window it asks for,
-            // where nothing is active as it is asked over the main
-            // window's: not in a corner.
+            // A question opens over the middle of the window it comes from
+            // (the active one, else the main window), whether it was given
+            // that window or none: not in a corner.
             if (auto *box = qobject_cast<QMessageBox *>(window)) {
                 QRect over = box->screen()->availableGeometry();
                 if (box->parentWidget() && box->parentWidget()->window()->isVisible())
                     over = box->parentWidget()->window()->frameGeometry();
+                else if (asking && asking->isVisible())
+                    over = asking->frameGeometry();
                 else if (desktop->Window() && desktop->Window()->isVisible())
                     over = desktop->Window()->frameGeometry();
                 const QRect at = box->frameGeometry();
