@@ -21,6 +21,7 @@
 #include <QLibraryInfo>
 #include <QPixmap>
 #include <QScreen>
+#include <QTimer>
 #include <QTranslator>
 
 namespace vorem::shell {
@@ -58,6 +59,24 @@ Desktop::Desktop(bool useQtHost) : m_useQtHost(useQtHost)
     // No window opens past the screen's edge.
     if (QCoreApplication *app = QCoreApplication::instance())
         app->installEventFilter(&m_screenKeeper);
+    // A main or map window opened over the protocol (the project opened
+    // after its save's line) keeps the protocol over it, its lines in
+    // sight.
+    m_screenKeeper.SetOnShown([this](QWidget *window) {
+        auto *opened = qobject_cast<QMainWindow *>(window);
+        if (!opened || !m_protocol || !m_protocol->isVisible() ||
+            !opened->frameGeometry().intersects(m_protocol->frameGeometry()))
+            return;
+        // Once the window manager has the new window: over it as over the
+        // window the protocol opened on.
+        QTimer::singleShot(0, m_protocol, [protocol = m_protocol, opened = QPointer<QMainWindow>(opened)] {
+            if (!opened || !opened->isVisible() || !opened->windowHandle())
+                return;
+            if (QWindow *own = protocol->windowHandle(); own && protocol->windowType() == Qt::Dialog)
+                own->setTransientParent(opened->windowHandle());
+            protocol->raise();
+        });
+    });
     GeometryListWindow::Install(true);
     // A long drawing lets the windows paint and take input at its turns.
     pluvo::SetWindowEventPump([] { QCoreApplication::processEvents(QEventLoop::AllEvents); });
@@ -194,21 +213,24 @@ void Desktop::AddProtocolLine(const QString &line)
     if (!m_protocol) {
         m_protocol = new ProtocolWindow;
         // Clear of the dialogs open now: the windows smaller than half the
-        // screen (the main window and the map windows, large as they are,
-        // may be covered). Where it still covers one, the dialog stays
-        // above it.
+        // screen but the main window and the map windows, which it may
+        // cover and which never come up over the window a person opened
+        // last. Where it still covers a dialog, the dialog stays above it;
+        // the active one, opened or used last, stays the topmost.
         QList<QWidget *> dialogs;
         QList<QRect> frames;
         const QRect screen = m_protocol->screen()->availableGeometry();
         for (QWidget *w : QApplication::topLevelWidgets()) {
             const QRect frame = w->frameGeometry();
-            if (w->isVisible() && w != m_window.get() && w->windowType() != Qt::Popup &&
+            if (w->isVisible() && !qobject_cast<QMainWindow *>(w) && w->windowType() != Qt::Popup &&
                 w->windowType() != Qt::ToolTip &&
                 2 * qint64(frame.width()) * frame.height() < qint64(screen.width()) * screen.height()) {
                 dialogs << w;
                 frames << frame;
             }
         }
+        if (QWidget *active = QApplication::activeWindow(); dialogs.removeOne(active))
+            dialogs << active;
         m_protocol->PlaceClearOf(frames);
         // Over the main or map window it opens on, its first lines in
         // sight: a window manager puts a window that opens without being

@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -80,10 +81,18 @@ Tf_SelectDir::Tf_SelectDir(QWidget *parent)
     connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { showSelected(); });
     // Focus going to the tree leaves the right-hand panel.
     m_tree->installEventFilter(this);
-    // The model reads the folders in the background: the start folder is
-    // shown again as each folder on the way to it is read, until the
-    // person picks another.
-    connect(m_model, &QFileSystemModel::directoryLoaded, this, [this] { revealStart(); });
+    // The model reads the folders in the background and sorts each one
+    // after its read, moving the rows below the ones it adds: the start
+    // folder is shown again once the tree has laid out each change on the
+    // way to it, until the person picks another.
+    auto *reveal = new QTimer(this);
+    reveal->setSingleShot(true);
+    reveal->setInterval(0);
+    connect(reveal, &QTimer::timeout, this, [this] { revealStart(); });
+    const auto revealLater = [reveal] { reveal->start(); };
+    connect(m_model, &QFileSystemModel::directoryLoaded, this, revealLater);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, revealLater);
+    connect(m_model, &QAbstractItemModel::layoutChanged, this, revealLater);
     connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &current) {
                 if (!m_start.isEmpty() && m_model->filePath(current) != m_start)

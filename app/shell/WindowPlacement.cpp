@@ -33,21 +33,27 @@ QSize frameOf(const QWidget *window, bool *known = nullptr)
 }
 
 // The window a new window opens from: the one it belongs to, else the
-// active one, else the first main window shown.
+// active one, else the program's main window, else the first main window
+// shown (a script editor's, a map window).
 QWidget *openerOf(const QWidget *window)
 {
     if (QWidget *parent = window->parentWidget(); parent && parent->window()->isVisible())
         return parent->window();
     if (QWidget *active = QApplication::activeWindow(); active && active != window && active->isVisible())
         return active;
+    QWidget *first = nullptr;
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (w != window && w->isVisible() && qobject_cast<QMainWindow *>(w))
-            return w;
-    return nullptr;
+        if (w != window && w->isVisible() && qobject_cast<QMainWindow *>(w)) {
+            if (w->objectName() == QLatin1String("MainForm"))
+                return w;
+            if (!first)
+                first = w;
+        }
+    return first;
 }
 
 // Where a window shown without a place of its own goes: a dialog of a
-// window over the middle of that window (as a window manager centres
+// window, and a modal one of none, over the middle of that window (as a window manager centres
 // it), any other window a step right and down from the window it opens
 // from, and a further step for each window already there (a second
 // explorer is not put over the first), then fitted on the screen.
@@ -59,7 +65,10 @@ QPoint firstPlace(const QWidget *window, const QRect &free)
     if (!opener)
         return FittedOnScreen(QRect(free.center() - QPoint(frame.width(), frame.height()) / 2, frame), free).topLeft();
     const QRect over = opener->frameGeometry();
-    if (window->parentWidget() && window->windowType() == Qt::Dialog)
+    // A question asked without a window of its own to belong to (nothing
+    // was active as it was asked, a window closing asks) is still the
+    // opener's dialog: over its middle, not in a corner of it.
+    if (window->windowType() == Qt::Dialog && (window->parentWidget() || window->isModal()))
         return FittedOnScreen(QRect(over.center() - QPoint(frame.width(), frame.height()) / 2, frame), free).topLeft();
     // A place is taken where another window's frame or inside begins (a
     // window moved before it was framed may have its inside there).
@@ -155,6 +164,8 @@ bool ScreenKeeper::eventFilter(QObject *watched, QEvent *event)
                 }
             }
             FitOnScreen(widget);
+            if (m_shown)
+                m_shown(widget);
             break;
         default:
             break; // popups, tool tips and child widgets place themselves

@@ -6,6 +6,8 @@
 
 #include <QObject>
 
+#include <functional>
+
 class QMainWindow;
 class QWidget;
 
@@ -33,9 +35,15 @@ void PlaceBelowMenus(QWidget *window, const QMainWindow *main);
 class ScreenKeeper : public QObject {
 public:
     using QObject::QObject;
+    // Called with each top-level window once it has its place, before the
+    // window manager sees it.
+    void SetOnShown(std::function<void(QWidget *)> shown) { m_shown = std::move(shown); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    std::function<void(QWidget *)> m_shown;
 };
 
 } // namespace vorem::shell

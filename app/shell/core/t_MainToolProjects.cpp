@@ -145,6 +145,10 @@ bool TMainTool::loadProjectFromFile(const QString &file)
         TMainTool &tool;
         ~EndOfSteps() { tool.EndProgress(); }
     } endOfSteps{*this};
+    // An opening that stops before the project changes (Storno, a save
+    // that failed, a file that holds no project) leaves the status line
+    // as it found it.
+    auto restoreText = qScopeGuard([this, before = Text()] { SetText(before); });
     progressStep(QStringLiteral("Čtení projektového souboru ..."));
     std::unique_ptr<TElement> loaded(LoadModelFile(DiskPath(file)));
     auto *project = dynamic_cast<TVOZIRUVEProject *>(loaded.get());
@@ -167,6 +171,7 @@ bool TMainTool::loadProjectFromFile(const QString &file)
     if (MainToolDesktop *desktop = Desktop(); desktop && !desktop->CloseProjectWindows())
         return false;
     loaded.release();
+    restoreText.dismiss();
     // The project is current before the model is rebuilt, so its maps and
     // views are the ones loaded.
     SetProject(project);

@@ -92,7 +92,9 @@ TProcessMonitor *TProgressMonitor::ProcessOf(qint32 senderRef) const
 {
     if (senderRef == 0)
         return nullptr;
-    for (int i = 0; i < ToolCount(); ++i)
+    // A tool's progresses nest: the one it started last is the one its
+    // values, texts and end are for.
+    for (int i = ToolCount() - 1; i >= 0; --i)
         if (auto *process = dynamic_cast<TProcessMonitor *>(const_cast<TProgressMonitor *>(this)->GetTool(i)))
             if (process->ProcessRef() == senderRef)
                 return process;
@@ -118,6 +120,10 @@ void TProgressMonitor::Handle(TPluvoMessage *message)
         const qint32 addedRef = ElementHandles::refOf(added);
         AddTool(added);
         added->m_monitor = this;
+        // The panel is its sender's before messages run: an end delivered
+        // meanwhile closes this panel, not an older one of the same sender.
+        added->SetProcessRef(senderRef);
+        added->SetProcess(message->Sender());
         m_visible = true;
         layoutChanged();
         if (m_view)
@@ -131,8 +137,6 @@ void TProgressMonitor::Handle(TPluvoMessage *message)
         const int maximum = pm ? pm->MaxProgress() : 0;
         // A process without a measurable range shows only its texts.
         added->SetBarVisible(!(minimum == 0 && maximum == 0));
-        added->SetProcessRef(senderRef);
-        added->SetProcess(message->Sender());
         added->SetProcessName(pm ? pm->ProcessName() : QString());
         added->SetMinProgress(minimum);
         added->SetMaxProgress(maximum);
@@ -175,6 +179,10 @@ void TProgressMonitor::Handle(TPluvoMessage *message)
             layoutChanged();
             break;
         }
+        // Further ends of a tool freed with nested progresses: the monitor
+        // is done already.
+        if (!m_visible)
+            break;
         // The last process ended: the window goes, the owner forgets the
         // monitor and frees it when it asks to quit.
         m_visible = false;

@@ -38,10 +38,10 @@ constexpr int kF7 = 118;
 constexpr int kHome = 36;
 
 // A field of the map window's status bar. It asks for its whole text (at
-// least kWidth) and the fields share the bar's width; where the window is
-// too narrow for all of them, a field shows the start of its text with
-// "…" (the whole text in its tool tip) rather than running over the next
-// field or out of the window.
+// least kWidth) and the fields with a text share the bar's width (an empty
+// one is hidden); where the window is too narrow for all of them, a field
+// shows the start of its text with "…" (the whole text in its tool tip)
+// rather than running over the next field or out of the window.
 class StatusField : public vorem::shell::ElidedLabel {
 public:
     static constexpr int kWidth = 300;
@@ -94,6 +94,7 @@ TGraphic_Form::TGraphic_Form()
         m_panels[i] = new StatusField(window);
         m_panels[i]->setObjectName(QStringLiteral("StatusField%1").arg(i));
         window->statusBar()->addWidget(m_panels[i], 1);
+        m_panels[i]->hide();
     }
     m_image->Picture = [this]() -> const QImage * {
         if (!m_heldPicture.isNull())
@@ -189,8 +190,12 @@ QString TGraphic_Form::PanelText(int index) const
 
 void TGraphic_Form::SetPanelText(int index, const QString &text)
 {
-    if (index >= 0 && index < 3 && m_panels[index])
+    if (index >= 0 && index < 3 && m_panels[index]) {
         static_cast<StatusField *>(m_panels[index].data())->SetWholeText(text);
+        // An empty field leaves its room to the others: a hint alone has
+        // the whole bar.
+        m_panels[index]->setVisible(!text.isEmpty());
+    }
 }
 
 void TGraphic_Form::Panel1Resize()

@@ -565,7 +565,9 @@ TEST_F(DesktopLook, WindowTextsAreCzech)
     };
     for (const Modal &modal : modals) {
         SCOPED_TRACE(modal.name);
-        withModal(modal.open, [&modal](QWidget *window) {
+        // The window the question comes from: the one active as it is asked.
+        const QPointer<QWidget> asking = QApplication::activeWindow();
+        withModal(modal.open, [&modal, &asking, this](QWidget *window) {
             QApplication::processEvents();
             // A file chooser in its detail view, its folder read: the kind,
             // size and date of each file and folder.
@@ -580,6 +582,22 @@ TEST_F(DesktopLook, WindowTextsAreCzech)
                     << "the chooser lists its folder in detail";
             }
             EXPECT_EQ(englishTextsOf(window), QStringList());
+            // A question opens over the middle of the window it comes from
+            // (the active one, else the main window), whether it was given
+            // that window or none: not in a corner.
+            if (auto *box = qobject_cast<QMessageBox *>(window)) {
+                QRect over = box->screen()->availableGeometry();
+                if (box->parentWidget() && box->parentWidget()->window()->isVisible())
+                    over = box->parentWidget()->window()->frameGeometry();
+                else if (asking && asking->isVisible())
+                    over = asking->frameGeometry();
+                else if (desktop->Window() && desktop->Window()->isVisible())
+                    over = desktop->Window()->frameGeometry();
+                const QRect at = box->frameGeometry();
+                EXPECT_LE((at.center() - over.center()).manhattanLength(), 24)
+                    << at.x() << "," << at.y() << " " << at.width() << "x" << at.height() << " over " << over.x() << ","
+                    << over.y() << " " << over.width() << "x" << over.height();
+            }
             // With VOREM_SCREENSHOT_DIR set, a picture of each to look at.
             if (const QString dir = qEnvironmentVariable("VOREM_SCREENSHOT_DIR"); !dir.isEmpty())
                 window->grab().save(QDir(dir).filePath(QString::fromUtf8(modal.name).replace(QLatin1Char(' '), QLatin1Char('_')) +

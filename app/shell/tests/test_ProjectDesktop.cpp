@@ -236,6 +236,63 @@ int drawnPixels(const QImage &image, QRect area)
     return drawn;
 }
 
+// Whole on the screen, frame and title bar included, and on top where it
+// lies over the window under it (else anywhere), but for the windows
+// opened after it: the screen's picture shows there what the window
+// itself draws. The picture is written and kept.
+testing::AssertionResult wholeOnScreenInFront(QWidget *w, const QWidget *under, const QString &picture,
+                                              const QList<QWidget *> &later = {})
+{
+    if (!w || !w->isVisible())
+        return testing::AssertionFailure() << "not shown";
+    const QRect screen = w->screen()->availableGeometry();
+    // The window manager frames a window a moment after it shows.
+    QElapsedTimer framing;
+    framing.start();
+    while (w->frameGeometry().top() >= w->geometry().top() && framing.elapsed() < 4000) {
+        QCoreApplication::processEvents();
+        QThread::msleep(20);
+    }
+    const QString title = w->windowTitle();
+    // Where Qt has not heard of the frame yet, a title bar and borders of
+    // their usual size around the window's inside.
+    const auto frameOf = [](const QWidget *window) {
+        const QRect frame = window->frameGeometry();
+        return frame.top() < window->geometry().top() ? frame : window->geometry().adjusted(-4, -30, 4, 4);
+    };
+    const QRect frame = frameOf(w);
+    if (!screen.contains(frame))
+        return testing::AssertionFailure() << "\"" << title.toStdString() << "\" at " << frame.x() << "," << frame.y()
+                                           << " " << frame.width() << "x" << frame.height();
+    QImage seen;
+    for (int i = 0; i < 3 && seen.isNull(); ++i)
+        if (GrabScreenPicture(picture))
+            seen.load(picture);
+    if (seen.isNull())
+        return testing::AssertionFailure() << "no picture of the screen";
+    const QImage own = w->grab().toImage();
+    QRect over = w->geometry().intersected(under->frameGeometry());
+    if (over.isEmpty())
+        over = w->geometry();
+    int same = 0, all = 0;
+    for (int y = over.top() + 2; y < over.bottom() - 2; y += 7)
+        for (int x = over.left() + 2; x < over.right() - 2; x += 7) {
+            const QPoint local = w->mapFromGlobal(QPoint(x, y));
+            if (!own.rect().contains(local) || !seen.rect().contains(x, y) ||
+                std::any_of(later.begin(), later.end(),
+                            [&frameOf, x, y](const QWidget *l) { return frameOf(l).contains(x, y); }))
+                continue;
+            ++all;
+            same += (own.pixel(local) & 0xFFFFFF) == (seen.pixel(x, y) & 0xFFFFFF);
+        }
+    if (all == 0 || same * 20 < all * 19)
+        return testing::AssertionFailure() << "\"" << title.toStdString() << "\" is covered: " << same << " of " << all
+                                           << " points seen in " << over.x() << "," << over.y() << " " << over.width()
+                                           << "x" << over.height() << " (its picture " << own.width() << "x"
+                                           << own.height() << ")";
+    return testing::AssertionSuccess();
+}
+
 // A timer that answers the first modal dialog `isIt` takes while it runs,
 // once, with `answer`.
 std::unique_ptr<QTimer> answerDialogOnce(int interval, std::function<bool(QDialog *)> isIt,
@@ -670,14 +727,27 @@ TEST_F(ProjectDesktop, ACopiedAndRenamedProjectOpensByTheMenuInAMapWindowOfItsOw
 // writes the sample's data file with the moved vertex, its data as it was
 // kept as the backup, and then opens the other project; Ne opens the next
 // one without writing anything. The opening never refuses the save it
-// asked for.
+// asked for; whatever the answer, no progress window stays once it is
+// over (the save's progress nests in the opening's), and an opening that
+// stopped leaves the status line as it was.
 TEST_F(ProjectDesktop, TheAnswerToSaveChangesIsDoneBeforeAnotherProjectOpens)
 {
+    const auto progressShown = [] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->objectName() == QLatin1String("ProgressMonitorForm"))
+                return true;
+        return false;
+    };
     const WeakRef<TGraphicForm> sampleMap(vorem::shell::OpenStartMap(*mainTool, QString(), sampleFolder()));
     ASSERT_TRUE(sampleMap.get());
     settle();
     QStringList protocol;
-    mainTool->SetProtocolListener([&protocol](const QString &line) { protocol << line; });
+    // The lines go on to the protocol window too, as the program's own
+    // listener sends them.
+    mainTool->SetProtocolListener([&protocol, this](const QString &line) {
+        protocol << line;
+        desktop->AddProtocolLine(line);
+    });
     const auto restore = qScopeGuard([this] { mainTool->SetProtocolListener({}); });
     const QString dataFile = vorem::sample::DataFileName(sampleFolder());
     // A folder where the save writes the new data file beside the old one
@@ -708,11 +778,14 @@ TEST_F(ProjectDesktop, TheAnswerToSaveChangesIsDoneBeforeAnotherProjectOpens)
         if (c.saveFails) {
             ASSERT_TRUE(QDir().mkpath(blocked));
         }
+        const QString statusBefore = desktop->StatusText();
         openCopyByMenu(c.answer);
         if (c.saveFails) {
             ASSERT_TRUE(QDir(blocked).removeRecursively());
         }
         EXPECT_EQ(asked(host, QStringLiteral("Uložit změny?")), 1);
+        EXPECT_EQ(mainTool->ProgressMonitor(), nullptr) << "a progress panel outlived the opening";
+        EXPECT_FALSE(progressShown());
         EXPECT_TRUE(protocol.filter(QStringLiteral("se právě načítá")).isEmpty()) << protocol.join('\n').toStdString();
         ASSERT_TRUE(mainTool->Project());
         if (c.opens) {
@@ -723,7 +796,9 @@ TEST_F(ProjectDesktop, TheAnswerToSaveChangesIsDoneBeforeAnotherProjectOpens)
             EXPECT_EQ(bytesOf(backup), data) << "the backup is not the data as they were";
             EXPECT_TRUE(host.messages().filter(QStringLiteral("nebyly uloženy")).isEmpty());
             // Under a screen (the project's picture run): the copy's map
-            // window in front after the answer (…-ano.png).
+            // window in front after the answer, the protocol with the
+            // save's line over it, not hidden under the window opened
+            // after the line (…-ano.png).
             const QString picture = qEnvironmentVariable("VOREM_PROJECT_PICTURE");
             if (!picture.isEmpty() && QGuiApplication::platformName() != QLatin1String("offscreen")) {
                 QElapsedTimer waited;
@@ -732,12 +807,18 @@ TEST_F(ProjectDesktop, TheAnswerToSaveChangesIsDoneBeforeAnotherProjectOpens)
                     settle();
                     QThread::msleep(20);
                 }
-                EXPECT_TRUE(GrabScreenPicture(picture.left(picture.size() - 4) + QStringLiteral("-ano.png")));
+                const QString ano = picture.left(picture.size() - 4) + QStringLiteral("-ano.png");
+                ASSERT_TRUE(desktop->Protocol());
+                EXPECT_TRUE(protocol.join('\n').contains(QStringLiteral("Projekt uložen do "))) << protocol.join('\n').toStdString();
+                EXPECT_TRUE(wholeOnScreenInFront(desktop->Protocol(),
+                                                 mapWindow()->GraphicForm()->ExtendedWindow()->window(), ano));
             }
             continue;
         }
         EXPECT_EQ(mainTool->Project()->GetName(), QStringLiteral("Vzor"));
         EXPECT_TRUE(mainTool->Project()->Modified());
+        EXPECT_EQ(desktop->StatusText().toStdString(), statusBefore.toStdString())
+            << "the stopped opening's step stays in the status line";
         EXPECT_TRUE(sampleMap.get() && sampleMap->GraphicForm()) << "the sample's map window closed";
         EXPECT_EQ(bytesOf(dataFile), data);
         EXPECT_EQ(bytesOf(backup), backupBefore);
@@ -766,6 +847,7 @@ TEST_F(ProjectDesktop, TheAnswerToSaveChangesIsDoneBeforeAnotherProjectOpens)
     host.clear();
     openByMenu(QDir(sampleFolder()).filePath(QStringLiteral("Vzor.ZPR")), port::MsgButton::No);
     EXPECT_EQ(asked(host, QStringLiteral("Uložit změny?")), 1);
+    EXPECT_FALSE(progressShown());
     ASSERT_TRUE(mainTool->Project());
     EXPECT_EQ(mainTool->Project()->GetName(), QStringLiteral("Vzor"));
     EXPECT_EQ(bytesOf(copyData), copyBefore);
@@ -1175,7 +1257,8 @@ TEST_F(ProjectDesktop, ALayerScriptsMapTakesOneLayerChoice)
 // than the window is wide ("Editor linií", "Mapový list…") shows its start
 // and "…" in the status bar while the mouse is over its button and in the
 // first field once the tool is chosen, the whole text in the tool tip of
-// both; the protocol says in Czech what the tool lacks.
+// both, the room of the empty fields its own; the protocol says in Czech
+// what the tool lacks.
 TEST_F(ProjectDesktop, LongHintsShowTheirStartWithTheWholeTextInTheToolTip)
 {
     TGraphicForm *map = vorem::shell::OpenStartMap(*mainTool, QString(), sampleFolder());
@@ -1222,6 +1305,11 @@ TEST_F(ProjectDesktop, LongHintsShowTheirStartWithTheWholeTextInTheToolTip)
         EXPECT_TRUE(shortened(field->ShownText(), hint, field->fontMetrics(), field->contentsRect().width()))
             << field->ShownText().toStdString();
         EXPECT_EQ(field->toolTip(), hint);
+        // The other fields empty, the hint has the bar's room, not a
+        // third of it beside two empty fields.
+        if (map->GetText1().isEmpty() && map->Text2().isEmpty()) {
+            EXPECT_GE(field->width(), bar->width() * 9 / 10) << field->width() << " of " << bar->width();
+        }
     }
     ASSERT_TRUE(desktop->Protocol());
     desktop->Protocol()->Flush();
@@ -1484,8 +1572,9 @@ TEST_F(ProjectDesktop, ScreenPicture)
 // first, the thematic maps window, the protocol its first line opened by a
 // tool, the georeferencing window, whose map window moves aside and draws
 // again in its new place), and the parcel dialog beside the parcel
-// clicked. Pictures …-explorers.png, …-thematic.png, …-protocol.png,
-// …-georef.png, …-parcel.png beside VOREM_WINDOWS_PICTURE.
+// clicked; an explorer opened last stays above the protocol and the map
+// window. Pictures …-explorers.png, …-thematic.png, …-last.png,
+// …-protocol.png, …-georef.png, …-parcel.png beside VOREM_WINDOWS_PICTURE.
 TEST_F(ProjectDesktop, WindowsOpenWholeOnTheScreenInFrontOfTheMap)
 {
     const QString base = pictureBase(qEnvironmentVariable("VOREM_WINDOWS_PICTURE"));
@@ -1498,58 +1587,8 @@ TEST_F(ProjectDesktop, WindowsOpenWholeOnTheScreenInFrontOfTheMap)
     ASSERT_TRUE(map);
     wait(1500);
     QWidget *mapWindow = map->GraphicForm()->ExtendedWindow()->window();
-    // Whole on the screen, frame and title bar included, and on top where
-    // it lies over the map window (else anywhere), but for the windows
-    // opened after it: the screen's picture shows there what the window
-    // itself draws. The picture is written beside the others and kept.
     const auto wholeInFront = [&](QWidget *w, const QString &picture, const QList<QWidget *> &later = {}) {
-        if (!w || !w->isVisible())
-            return testing::AssertionFailure() << "not shown";
-        // The window manager frames a window a moment after it shows.
-        QElapsedTimer framing;
-        framing.start();
-        while (w->frameGeometry().top() >= w->geometry().top() && framing.elapsed() < 4000) {
-            QCoreApplication::processEvents();
-            QThread::msleep(20);
-        }
-        const QString title = w->windowTitle();
-        // Where Qt has not heard of the frame yet, a title bar and borders
-        // of their usual size around the window's inside.
-        const auto frameOf = [](const QWidget *window) {
-            const QRect frame = window->frameGeometry();
-            return frame.top() < window->geometry().top() ? frame : window->geometry().adjusted(-4, -30, 4, 4);
-        };
-        const QRect frame = frameOf(w);
-        if (!screen.contains(frame))
-            return testing::AssertionFailure() << "\"" << title.toStdString() << "\" at " << frame.x() << "," << frame.y()
-                                               << " " << frame.width() << "x" << frame.height();
-        QImage seen;
-        for (int i = 0; i < 3 && seen.isNull(); ++i)
-            if (GrabScreenPicture(picture))
-                seen.load(picture);
-        if (seen.isNull())
-            return testing::AssertionFailure() << "no picture of the screen";
-        const QImage own = w->grab().toImage();
-        QRect over = w->geometry().intersected(mapWindow->frameGeometry());
-        if (over.isEmpty())
-            over = w->geometry();
-        int same = 0, all = 0;
-        for (int y = over.top() + 2; y < over.bottom() - 2; y += 7)
-            for (int x = over.left() + 2; x < over.right() - 2; x += 7) {
-                const QPoint local = w->mapFromGlobal(QPoint(x, y));
-                if (!own.rect().contains(local) || !seen.rect().contains(x, y) ||
-                    std::any_of(later.begin(), later.end(),
-                                [&frameOf, x, y](const QWidget *l) { return frameOf(l).contains(x, y); }))
-                    continue;
-                ++all;
-                same += (own.pixel(local) & 0xFFFFFF) == (seen.pixel(x, y) & 0xFFFFFF);
-            }
-        if (all == 0 || same * 20 < all * 19)
-            return testing::AssertionFailure()
-                   << "\"" << title.toStdString() << "\" is covered: " << same << " of " << all << " points seen in "
-                   << over.x() << "," << over.y() << " " << over.width() << "x" << over.height() << " (its picture "
-                   << own.width() << "x" << own.height() << ")";
-        return testing::AssertionSuccess();
+        return wholeOnScreenInFront(w, mapWindow, picture, later);
     };
     const auto shownTitled = [](const QString &title) {
         QList<QWidget *> found;
@@ -1611,6 +1650,16 @@ TEST_F(ProjectDesktop, WindowsOpenWholeOnTheScreenInFrontOfTheMap)
         wait(1000);
         return map->GetActiveTool() == tool;
     };
+    // An explorer opened just before (Ctrl+O): the window a person opened
+    // last stays the topmost, neither the protocol nor the map window
+    // comes up over it.
+    actionNamed(desktop->Window(), QStringLiteral("a_ObjectModel"))->trigger();
+    wait(700);
+    QWidget *last = nullptr;
+    for (QWidget *w : shownTitled(QStringLiteral("Prohlížeč modelu")))
+        last = w;
+    ASSERT_TRUE(last);
+    ASSERT_TRUE(last->frameGeometry().intersects(mapWindow->frameGeometry()));
     ASSERT_FALSE(desktop->Protocol());
     host.chosenFiles = {QDir(programFolder()).filePath(QStringLiteral("mapa.png"))};
     choose(QStringLiteral("ExportObrazku"));
@@ -1618,7 +1667,13 @@ TEST_F(ProjectDesktop, WindowsOpenWholeOnTheScreenInFrontOfTheMap)
     vorem::shell::ProtocolWindow *protocol = desktop->Protocol();
     ASSERT_TRUE(protocol);
     EXPECT_TRUE(protocol->frameGeometry().intersects(mapWindow->frameGeometry())) << "it opens over the map window";
-    EXPECT_TRUE(wholeInFront(protocol, base + QStringLiteral("-protocol.png")));
+    EXPECT_TRUE(wholeInFront(last, base + QStringLiteral("-last.png")));
+    EXPECT_TRUE(wholeInFront(protocol, base + QStringLiteral("-protocol.png"), {last}));
+    // The person goes back to the map window for its next tool.
+    last->close();
+    mapWindow->activateWindow();
+    mapWindow->raise();
+    wait(300);
     map->PostMsg(tm_ToolSelected, map, nullptr, false);
     wait(300);
 

@@ -19,6 +19,9 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QTimer>
+#include <QTreeView>
+#include <QElapsedTimer>
+#include <QThread>
 
 namespace pluvo::test {
 namespace {
@@ -86,6 +89,46 @@ TEST_F(SmallForms, TheFolderChooserMakesANewFolderInsideTheSelectedOne)
     Tf_SelectDir other;
     other.SetDirectory(start + QStringLiteral("/neni"));
     EXPECT_TRUE(other.Directory().isEmpty());
+}
+
+// The chooser opened at a folder deep below many others, shown as it is
+// given (before the tree is shown, and once shown): the folder is the
+// selected row and in sight once the tree has read the folders on the
+// way, whichever order the reads and the tree's sorting come in.
+TEST_F(SmallForms, TheFolderChooserOpensWithItsStartFolderInSight)
+{
+    QString deep = QDir(dir.path()).absolutePath();
+    for (const char *level : {"Lesy", "LHP", "Vzor"}) {
+        for (int i = 0; i < 40; ++i)
+            ASSERT_TRUE(QDir(deep).mkdir(QStringLiteral("%1_%2").arg(QLatin1String(level)).arg(i, 2, 10, QLatin1Char('0'))));
+        deep += QLatin1Char('/') + QLatin1String(level) + QStringLiteral("_20");
+    }
+    for (const bool beforeShow : {true, false}) {
+        SCOPED_TRACE(beforeShow ? "given before it shows" : "given once shown");
+        Tf_SelectDir form;
+        if (beforeShow)
+            form.SetDirectory(deep);
+        form.show();
+        if (!beforeShow)
+            form.SetDirectory(deep);
+        auto *tree = form.findChild<QTreeView *>(QStringLiteral("Directory"));
+        ASSERT_TRUE(tree);
+        const auto inSight = [&] {
+            const QRect row = tree->visualRect(tree->currentIndex());
+            return tree->currentIndex().isValid() && row.isValid() && tree->viewport()->rect().contains(row.center());
+        };
+        // The tree reads the folders in the background; what it shows
+        // after the reads settle is what the person sees.
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 800) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(10);
+        }
+        EXPECT_EQ(form.Directory(), deep);
+        EXPECT_TRUE(inSight()) << "the tree shows row " << tree->visualRect(tree->currentIndex()).y() << " of "
+                               << tree->viewport()->height();
+    }
 }
 
 TEST_F(SmallForms, TheTwoFieldQuestionAnswersByItsButtons)

@@ -6,6 +6,8 @@
 #include "platform/core/tools/e_Models.h"
 #include "platform/core/tools/t_Technology.h"
 
+#include <algorithm>
+
 namespace pluvo {
 
 namespace {
@@ -70,12 +72,12 @@ void TTool::declareProperties(PropertyTable<TTool> &t)
 
 TTool::~TTool()
 {
-    // An open progress is closed, without letting messages run: the tool
-    // is half gone.
-    if (InProgress()) {
-        m_status.clear(st_Progress);
+    // The open progresses are closed, each with its end, without letting
+    // messages run: the tool is half gone.
+    const int open = InProgress() ? std::max(m_progressDepth, 1) : 0;
+    SetInProgress(false);
+    for (int i = 0; i < open; ++i)
         PostMsg(tm_EndProgress, nullptr, nullptr, false);
-    }
 }
 
 void TTool::DoIt()
@@ -209,8 +211,15 @@ void TTool::StartProgress(const QString &processName, int minProgress, int maxPr
     m->SetMinProgress(minProgress);
     m->SetMaxProgress(maxProgress);
     m->Post();
+    ++m_progressDepth;
     m_status.set(st_Progress);
     ProcessPendingMessages();
+}
+
+void TTool::SetInProgress(bool on)
+{
+    m_progressDepth = on ? std::max(m_progressDepth, 1) : 0;
+    m_status.set(st_Progress, on);
 }
 
 void TTool::SetProgress(int value)
@@ -236,7 +245,9 @@ void TTool::EndProgress()
     if (!InProgress())
         return;
     PostMsg(tm_EndProgress, nullptr, nullptr, false);
-    m_status.clear(st_Progress);
+    // The progress it was nested in stays open.
+    m_progressDepth = std::max(m_progressDepth - 1, 0);
+    m_status.set(st_Progress, m_progressDepth > 0);
     ProcessPendingMessages();
 }
 

@@ -107,7 +107,9 @@ public:
     // Clearing it while ZeroActivity is set posts message 30 to the main tool.
     void SetHighActivity(bool on);
     bool InProgress() const { return m_status.has(st_Progress); }
-    void SetInProgress(bool on) { m_status.set(st_Progress, on); }
+    // Setting it opens one level when none is open; clearing it closes
+    // every level, posting nothing.
+    void SetInProgress(bool on);
     bool BreakWork() const { return m_status.has(st_BREAK) || m_status.has(st_BREAK_AND_DOIT); }
     virtual void SetBreakWork(bool on);
     bool NoProgress() const { return m_status.has(st_NoProgress); }
@@ -142,7 +144,10 @@ public:
 
     // Progress, reported to the main tool's progress monitor. Opened only
     // on the main thread and unless NoProgress is set; the writes and the
-    // end do nothing while no progress is open.
+    // end do nothing while no progress is open. A progress started while
+    // one of the same tool is open (a save inside an opening) nests in it:
+    // each start is a process of its own and each end closes the one
+    // started last, so the outer progress stays open until its own end.
     void StartProgress(const QString &processName, int minProgress, int maxProgress);
     void SetProgress(int value);
     void SetMaxProgress(int value);
@@ -170,6 +175,8 @@ protected:
     void postProgress(int code, int value);
 
     TToolStatus m_status;
+    // The progresses open, nested; st_Progress is set while any is.
+    int m_progressDepth = 0;
     ChildField<TParameters> m_parameters;
     // Input and Output are elements the tool works on, not its own.
     WeakRef<TElement> m_input;

@@ -163,6 +163,7 @@ void TOldMainTool::handleProgress(TPluvoMessage *message)
     case tm_StartProgress:
         m_progress.active = true;
         m_progress.text.clear();
+        m_progress.open.append({ElementHandles::refOf(message->Sender()), pm ? pm->ProcessName() : QString()});
         if (pm) {
             m_progress.processName = pm->ProcessName();
             m_progress.minProgress = pm->MinProgress();
@@ -179,10 +180,27 @@ void TOldMainTool::handleProgress(TPluvoMessage *message)
         if (pm)
             m_progress.maxProgress = pm->MaxProgress();
         break;
-    case tm_EndProgress:
-        m_progress.active = false;
-        port::host().progressText(QString());
+    case tm_EndProgress: {
+        // The sender's newest process ends (one nested in another of the
+        // same tool, or one of two tools at once); the end of a sender
+        // gone ends every process whose sender is gone.
+        const qint32 sender = ElementHandles::refOf(message->Sender());
+        bool ended = false;
+        for (qsizetype i = m_progress.open.size() - 1; i >= 0 && !ended; --i)
+            if (sender != 0 && m_progress.open[i].sender == sender) {
+                m_progress.open.removeAt(i);
+                ended = true;
+            }
+        if (!ended)
+            m_progress.open.removeIf(
+                [](const ProgressState::Open &p) { return !ElementHandles::elementOf(p.sender); });
+        m_progress.active = !m_progress.open.isEmpty();
+        // The process still open shows its name again.
+        if (m_progress.active)
+            m_progress.processName = m_progress.open.last().processName;
+        port::host().progressText(m_progress.active ? m_progress.processName : QString());
         break;
+    }
     case tm_ProgressText:
         if (auto *text = dynamic_cast<TPluvoTextMessage *>(message)) {
             m_progress.text = text->Text();

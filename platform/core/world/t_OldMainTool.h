@@ -17,7 +17,14 @@ class TWorld;
 
 // What the progress monitor knows of the progress that runs.
 struct ProgressState {
+    // A process open: its sender's reference number and its name.
+    struct Open {
+        qint32 sender = 0;
+        QString processName;
+    };
     bool active = false;
+    // The processes open, oldest first; the newest is the one shown.
+    QList<Open> open;
     QString processName;
     int minProgress = 0;
     int maxProgress = 0;

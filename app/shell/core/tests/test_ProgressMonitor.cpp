@@ -80,6 +80,60 @@ TEST_F(ProgressMonitorTest, AProcessFreedInTheMiddleLeavesNoPanel)
     EXPECT_EQ(mainTool->ProgressMonitor(), nullptr);
 }
 
+// A tool's progress inside its own (the save of the project open before,
+// inside the opening of another) is a panel of its own over the outer
+// one: its texts and end are its own, the outer panel stays until its own
+// end, and then the window goes. A tool freed inside nested progresses
+// takes both panels, and the next start opens a window afresh.
+TEST_F(ProgressMonitorTest, NestedProgressesOfOneToolEndInnermostFirst)
+{
+    auto *tool = new TTool;
+    mainTool->AddTool(tool);
+    const qint32 ref = ElementHandles::refOf(tool);
+    tool->StartProgress("Otevírání projektu", 0, 0);
+    tool->SetProgressText("Čtení projektového souboru ...");
+    tool->StartProgress("Ukládání projektu", 0, 0);
+    tool->SetProgressText("Zápis datového souboru ...");
+    pump();
+    TProgressMonitor *monitor = mainTool->ProgressMonitor();
+    ASSERT_NE(monitor, nullptr);
+    ASSERT_EQ(monitor->ToolCount(), 2);
+    EXPECT_EQ(monitor->ClientHeight(), 210);
+    EXPECT_EQ(monitor->ProcessOf(ref)->ProcessName(), "Ukládání projektu");
+    tool->EndProgress();
+    pump();
+    ASSERT_EQ(monitor->ToolCount(), 1);
+    TProcessMonitor *outer = monitor->ProcessOf(ref);
+    ASSERT_NE(outer, nullptr);
+    EXPECT_EQ(outer->ProcessName(), "Otevírání projektu");
+    EXPECT_EQ(outer->Text(), "Čtení projektového souboru ...");
+    EXPECT_TRUE(monitor->WindowVisible());
+    tool->SetProgressText("Rušení stávajícího modelu...");
+    pump();
+    EXPECT_EQ(outer->Text(), "Rušení stávajícího modelu...");
+    tool->EndProgress();
+    pump();
+    EXPECT_EQ(mainTool->ProgressMonitor(), nullptr) << "a panel outlived its progress";
+
+    auto *going = new TTool;
+    mainTool->AddTool(going);
+    going->StartProgress("Vnější", 0, 0);
+    going->StartProgress("Vnitřní", 0, 0);
+    pump();
+    ASSERT_NE(mainTool->ProgressMonitor(), nullptr);
+    mainTool->FreeTool(going);
+    pump();
+    EXPECT_EQ(mainTool->ProgressMonitor(), nullptr);
+    tool->StartProgress("Znovu", 0, 5);
+    pump();
+    ASSERT_NE(mainTool->ProgressMonitor(), nullptr);
+    EXPECT_EQ(mainTool->ProgressMonitor()->ToolCount(), 1);
+    EXPECT_TRUE(mainTool->ProgressMonitor()->WindowVisible());
+    tool->EndProgress();
+    pump();
+    EXPECT_EQ(mainTool->ProgressMonitor(), nullptr);
+}
+
 TEST_F(ProgressMonitorTest, BarFollowsTheRangeAndStrangersAreIgnored)
 {
     auto *tool = new TTool;

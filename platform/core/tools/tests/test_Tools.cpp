@@ -223,6 +223,74 @@ TEST_F(Tools, FreeingAToolWithOpenProgressEndsIt)
     EXPECT_FALSE(mainTool->Progress().active);
 }
 
+// A tool that starts a progress inside its own (a save inside an opening):
+// the inner end closes the inner one only; the outer one stays open, takes
+// texts and shows its name again, and its own end closes it. Another
+// tool's progress running beside them is not ended by either.
+TEST_F(Tools, AProgressStartedInsideAnotherOfTheSameToolNestsInIt)
+{
+    auto *beside = stepTool("b");
+    auto *tool = stepTool("n");
+    mainTool->AddTool(beside);
+    mainTool->AddTool(tool);
+    const auto shown = [this] {
+        QStringList texts;
+        for (const auto &call : host.calls)
+            if (call.kind == QLatin1String("progress"))
+                texts << call.text;
+        return texts.isEmpty() ? QStringLiteral("(nic)") : texts.last();
+    };
+    beside->StartProgress(QStringLiteral("Výpočet"), 0, 10);
+    tool->StartProgress(QStringLiteral("Otevírání"), 0, 0);
+    tool->StartProgress(QStringLiteral("Ukládání"), 0, 0);
+    EXPECT_EQ(shown(), QStringLiteral("Ukládání"));
+
+    tool->EndProgress();
+    EXPECT_TRUE(tool->InProgress()) << "the inner end closed the outer progress";
+    EXPECT_TRUE(mainTool->Progress().active);
+    EXPECT_EQ(mainTool->Progress().processName, QStringLiteral("Otevírání"));
+    EXPECT_EQ(shown(), QStringLiteral("Otevírání"));
+    tool->SetProgressText(QStringLiteral("Čtení"));
+    pump();
+    EXPECT_EQ(mainTool->Progress().text, QStringLiteral("Čtení")) << "the outer progress takes no more texts";
+
+    tool->EndProgress();
+    EXPECT_FALSE(tool->InProgress());
+    EXPECT_TRUE(mainTool->Progress().active) << "the other tool's progress ended too";
+    EXPECT_EQ(mainTool->Progress().processName, QStringLiteral("Výpočet"));
+    tool->EndProgress(); // one end too many: nothing
+    EXPECT_EQ(world->Queue().PendingCount(), 0);
+    EXPECT_TRUE(mainTool->Progress().active);
+    beside->EndProgress();
+    EXPECT_FALSE(mainTool->Progress().active);
+    EXPECT_EQ(shown(), QString());
+}
+
+// A tool freed inside nested progresses ends each of them: a progress
+// hook gets one end per start.
+TEST_F(Tools, FreeingAToolWithNestedProgressesEndsEachOfThem)
+{
+    std::vector<int> codes;
+    mainTool->SetProgressHandler([&](TPluvoMessage *m) { codes.push_back(m->Message()); });
+    auto *tool = stepTool("f");
+    mainTool->AddTool(tool);
+    tool->StartProgress(QStringLiteral("vnější"), 0, 3);
+    tool->StartProgress(QStringLiteral("vnitřní"), 0, 3);
+    mainTool->FreeTool(tool);
+    pump();
+    EXPECT_EQ(codes, (std::vector<int>{tm_StartProgress, tm_StartProgress, tm_EndProgress, tm_EndProgress}));
+    mainTool->SetProgressHandler({});
+
+    auto *again = stepTool("g");
+    mainTool->AddTool(again);
+    again->StartProgress(QStringLiteral("vnější"), 0, 3);
+    again->StartProgress(QStringLiteral("vnitřní"), 0, 3);
+    mainTool->FreeTool(again);
+    pump();
+    EXPECT_FALSE(mainTool->Progress().active);
+    EXPECT_TRUE(mainTool->Progress().open.isEmpty());
+}
+
 TEST_F(Tools, ZeroActivityAskWholeTechnology)
 {
     auto *tech = new TTechnology;
