@@ -681,13 +681,17 @@ int TUniversalTopolScriptCreator::BindUndrawnClasses(TInterpretScript &script,
         }
         return inherited;
     };
-    // A map object of a class no row names is drawn by its geometry.
+    // A map object of a class no row names is drawn by its geometry. So
+    // are a shapefile's areas here: joined to a map made for other layers
+    // they lie over its stands, which their fill would hide (the area
+    // renderer fills them in a layer script's own map).
     const ClassInfo *mapObject = GetRegisteredClass(QStringLiteral("TGeometryElement"));
+    const auto outlinedWhenJoined = [](const ClassInfo &c) { return c.name == QLatin1String("TSHPAreaElement"); };
     int bound = 0;
     for (const ClassInfo *c : classes) {
         if (!c || drawn(*c))
             continue;
-        auto [row, rowClass] = rowOf(*c);
+        auto [row, rowClass] = outlinedWhenJoined(*c) ? std::pair<const Row *, const ClassInfo *>{} : rowOf(*c);
         QString rendererName = row ? row->interpretName : QString();
         if (!row && mapObject && c->inheritsFrom(mapObject)) {
             rendererName = QStringLiteral("TGeometryObjectInterpret");

@@ -325,17 +325,11 @@ int TThematicMaps::ListNewLayers(TEntity *data)
         if (name.isEmpty() || !dynamic_cast<TEntity *>(child) || listed.contains(name.toUpper()))
             continue;
         listed.insert(name.toUpper());
-        // Areas go under what the map draws already, anything else over it.
-        const bool areas = child->ClassName() == QLatin1String("TAreaCollection");
-        for (TThematicMap *map : fromData) {
-            auto *layer = new TThematicLayer;
-            layer->SetName(name);
-            layer->SetLayerName(name);
-            if (areas)
-                map->InsertElement(0, layer);
-            else
-                map->AddElement(layer);
-        }
+        // Over what the map draws already, areas too: laid under the
+        // stands' fills, an imported area layer would not be seen at all
+        // (its areas are outlined, so the map under them stays seen).
+        for (TThematicMap *map : fromData)
+            map->SetNewLayer(name);
         ++added;
     }
     return added;

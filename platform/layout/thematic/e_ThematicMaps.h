@@ -155,9 +155,9 @@ public:
     std::vector<TThematicMap *> Maps() const;
     // A layer of the data that no map lists (a layer imported into the
     // project's data) gets a thematic layer of its name, switched on, in
-    // every map drawn from the data: a layer of areas first (drawn under
-    // the others), any other last. The maps are bound again by the next
-    // reset. Answers how many layers were new.
+    // every map drawn from the data, as its last layer (drawn over the
+    // others). The maps are bound again by the next reset. Answers how
+    // many layers were new.
     int ListNewLayers(TEntity *data);
 
     void SetConnectMaps(TElement *other);

@@ -6,6 +6,7 @@
 #include "platform/core/modelfile/ModelFileWriter.h"
 #include "platform/core/world/e_World.h"
 #include "platform/display/t_Interpret.h"
+#include "platform/geometry/shapes/e_GECollections.h"
 #include "platform/layout/thematic/e_ThematicMaps.h"
 #include "platform/script/testing/ScriptFixture.h"
 
@@ -158,6 +159,43 @@ TEST_F(ThematicMapsTest, TheUsersMapsJoinOnceAndAreNotSavedWithTheContainer)
     EXPECT_EQ(mine->IndexOf(own), 0) << "the user's map stays in the user's place";
     maps->SetReset(true);
     EXPECT_EQ(childNames(maps), (QStringList{"Porosty", "Moje"}));
+}
+
+// Layers that came into the data and that no map drawn from it lists yet
+// join each such map once, over its layers, in the data's order, areas as
+// well as anything else (under the stands' fills an imported area layer
+// was never seen); the user's maps and the maps of other data stay as
+// they are, and a name is compared without letter case.
+TEST_F(ThematicMapsTest, LayersNewInTheDataJoinEveryMapOfTheDataOnTop)
+{
+    TThematicMap *first = newMap(maps, QStringLiteral("Porosty"), {"A", "b"});
+    TThematicMap *second = newMap(maps, QStringLiteral("Vodstvo"), {"C"});
+    TThematicMap *elsewhere = newMap(maps, QStringLiteral("Jinde"), {"A"});
+    elsewhere->SetLayersPath(QStringLiteral("WORLD.JINE"));
+    auto *other = new TOwnerEntity;
+    other->SetName(QStringLiteral("JINE"));
+    world->AddElement(other);
+    TThematicMap *users = newMap(maps, QStringLiteral("Moje"), {"A"});
+    users->SetUserMap(true);
+    auto *areas = new TAreaCollection;
+    areas->SetName(QStringLiteral("Mokrady"));
+    data->AddElement(areas);
+    auto *lines = new TPolyLineCollection;
+    lines->SetName(QStringLiteral("Potoky"));
+    data->AddElement(lines);
+
+    EXPECT_EQ(maps->ListNewLayers(data), 2) << "A, B and C are listed by a map of the data";
+    EXPECT_EQ(childNames(first), (QStringList{"A", "b", "Mokrady", "Potoky"}));
+    EXPECT_EQ(childNames(second), (QStringList{"C", "Mokrady", "Potoky"}));
+    EXPECT_EQ(childNames(elsewhere), QStringList{QStringLiteral("A")});
+    EXPECT_EQ(childNames(users), QStringList{QStringLiteral("A")});
+    for (TElement *child : first->Children())
+        EXPECT_FALSE(dynamic_cast<TThematicLayer *>(child)->SwitchedOff()) << child->GetName().toStdString();
+    maps->SetReset(true);
+    EXPECT_EQ(bound(second), (QStringList{"C", "Mokrady", "Potoky"}));
+
+    EXPECT_EQ(maps->ListNewLayers(data), 0) << "listed once";
+    EXPECT_EQ(first->GetCount(), 4);
 }
 
 TEST_F(ThematicMapsTest, ConnectingTwiceAddsEachLayerOnceInItsPlace)
