@@ -72,6 +72,7 @@
 #include <QFileSystemModel>
 #include <QListWidget>
 #include <QProcess>
+#include <QTableWidget>
 #include <QTreeView>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -904,6 +905,17 @@ int differingPixels(const QImage &a, const QImage &b)
     return n;
 }
 
+// A wetland of 200 × 200 m with a hole of 30 × 30 m, its borders along
+// the middles of the sample's stands (x0, y0: the unit box's corner): the
+// outer ring, then the hole's.
+std::vector<ModelLine> wetlandRings(double x0, double y0)
+{
+    return {{QPointF(x0 + 850, y0 + 550), QPointF(x0 + 1050, y0 + 550), QPointF(x0 + 1050, y0 + 750),
+             QPointF(x0 + 850, y0 + 750), QPointF(x0 + 850, y0 + 550)},
+            {QPointF(x0 + 935, y0 + 635), QPointF(x0 + 935, y0 + 665), QPointF(x0 + 965, y0 + 665),
+             QPointF(x0 + 965, y0 + 635), QPointF(x0 + 935, y0 + 635)}};
+}
+
 // The GeoJSON coordinates of a line.
 QString jsonPoints(const ModelLine &line)
 {
@@ -1007,7 +1019,7 @@ TEST_F(ProjectDesktop, ImportedLayersAreDrawnOverIntactStandsAndAgainAfterAResta
     settle();
     QTreeWidget *layerList = thematicLayerList();
     ASSERT_TRUE(layerList);
-    EXPECT_EQ(itemTexts(layerList), listedLayers());
+    EXPECT_EQ(itemTexts(layerList).join(u',').toStdString(), listedLayers().join(u',').toStdString()) << "the thematic maps window's layers";
 
     // The parcels: a 2 × 2 grid of 100 m from national Y 744400, X 1045200.
     ASSERT_FALSE(importParcels().isEmpty());
@@ -1032,14 +1044,30 @@ TEST_F(ProjectDesktop, ImportedLayersAreDrawnOverIntactStandsAndAgainAfterAResta
     const ModelLine stream{QPointF(x0 + 100, y1 - 150), QPointF(x0 + 900, y0 + 150)};
     const QString shp = QDir(sampleFolder()).filePath(QStringLiteral("SMALL.shp"));
     ASSERT_TRUE(writeWithOgr(shp, "ESRI Shapefile", {stream}));
-    const std::vector<ModelLine> wetland{
-        {QPointF(x0 + 850, y0 + 550), QPointF(x0 + 1050, y0 + 550), QPointF(x0 + 1050, y0 + 750),
-         QPointF(x0 + 850, y0 + 750), QPointF(x0 + 850, y0 + 550)},
-        {QPointF(x0 + 935, y0 + 635), QPointF(x0 + 935, y0 + 665), QPointF(x0 + 965, y0 + 665),
-         QPointF(x0 + 965, y0 + 635), QPointF(x0 + 935, y0 + 635)}};
+    const std::vector<ModelLine> wetland = wetlandRings(x0, y0);
     ASSERT_TRUE(writeWithOgr(QDir(sampleFolder()).filePath(QStringLiteral("Mokrady.shp")), "ESRI Shapefile", wetland,
                              true));
-    const QString startFolder = importByLayerDialog({QStringLiteral("SMALL.shp"), QStringLiteral("Mokrady.shp")});
+    // The dialog's lines (whole paths) read whole: the column as wide as
+    // each, its tooltip the line.
+    int linesSeen = 0;
+    const QString startFolder =
+        importByLayerDialog({QStringLiteral("SMALL.shp"), QStringLiteral("Mokrady.shp")}, [&] {
+            QCoreApplication::processEvents();
+            auto *lines = QApplication::activeModalWidget()
+                              ? QApplication::activeModalWidget()->findChild<QTableWidget *>(QStringLiteral("OutLayers"))
+                              : nullptr;
+            ASSERT_TRUE(lines);
+            for (int r = 0; r < lines->rowCount(); ++r) {
+                const QTableWidgetItem *item = lines->item(r, 0);
+                if (!item || item->text().isEmpty())
+                    continue;
+                ++linesSeen;
+                EXPECT_GE(lines->columnWidth(0), lines->fontMetrics().horizontalAdvance(item->text()))
+                    << "cut: " << item->text().toStdString();
+                EXPECT_EQ(item->toolTip().toStdString(), item->text().toStdString());
+            }
+        });
+    EXPECT_EQ(linesSeen, 2);
     EXPECT_EQ(QDir(startFolder), QDir(sampleFolder())) << "the dialog opened at " << startFolder.toStdString();
     EXPECT_TRUE(folderInSight) << "the tree does not show the folder it opened at";
     for (const char *layer : {"cesta", "SMALL", "Mokrady"})
@@ -1050,7 +1078,7 @@ TEST_F(ProjectDesktop, ImportedLayersAreDrawnOverIntactStandsAndAgainAfterAResta
     // The open thematic maps window lists the map's layers as they are now,
     // each name whole; widened, it gives the names the room.
     ASSERT_EQ(thematicLayerList(), layerList);
-    EXPECT_EQ(itemTexts(layerList), listedLayers());
+    EXPECT_EQ(itemTexts(layerList).join(u',').toStdString(), listedLayers().join(u',').toStdString()) << "the thematic maps window's layers";
     const QAbstractItemView *view = layerList;
     EXPECT_GE(layerList->header()->sectionSize(0), view->sizeHintForColumn(0)) << "a layer's name is cut";
     {
@@ -1454,8 +1482,9 @@ TEST_F(ProjectDesktop, TheMainWindowsTitleEndsWithTheVersionOrTheProject)
 // the copy opened by the menu (…-open.png), the real "Volba vrstev" shown
 // and answered once (…-volba.png), an edit saved by Ctrl+S, a repair and a
 // cadastral import asked about at the quit, the parcels drawn
-// (…-parcels.png), a GeoPackage and a shapefile imported by the menus
-// (the layer import dialog …-import.png, the map …-imports.png), and the
+// (…-parcels.png), a GeoPackage and shapefiles of lines and of areas
+// imported by the menus (the layer import dialog …-import.png, the map
+// …-imports.png), and the
 // copy opened at the next start (…-start.png).
 TEST_F(ProjectDesktop, ScreenPicture)
 {
@@ -1523,9 +1552,9 @@ TEST_F(ProjectDesktop, ScreenPicture)
     wait(2000);
     EXPECT_TRUE(GrabScreenPicture(base + QStringLiteral("-parcels.png")));
 
-    // A GeoPackage's road and a shapefile's stream by the menus, the layer
-    // import dialog shown at the copy's folder (…-import.png), the whole
-    // map with them (…-imports.png).
+    // A GeoPackage's road, a shapefile's stream and one's wetland by the
+    // menus, the layer import dialog shown at the copy's folder
+    // (…-import.png), the whole map with them (…-imports.png).
     double x0, y0, x1, y1;
     vorem::sample::SampleUnitBox(x0, y0, x1, y1);
     const QString folder = QFileInfo(copyFile()).absolutePath();
@@ -1534,11 +1563,13 @@ TEST_F(ProjectDesktop, ScreenPicture)
     ASSERT_TRUE(writeWithOgr(gpkg, "GPKG", {{QPointF(x0 + 150, y0 + 350), QPointF(x1 - 450, y0 + 350),
                                              QPointF(x1 + 300, y0 + 550)}}));
     ASSERT_TRUE(writeWithOgr(shp, "ESRI Shapefile", {{QPointF(x0 + 100, y1 - 150), QPointF(x0 + 900, y0 + 150)}}));
+    ASSERT_TRUE(writeWithOgr(QDir(folder).filePath(QStringLiteral("Mokrady.shp")), "ESRI Shapefile",
+                             wetlandRings(x0, y0), true));
     host.chosenFiles = {gpkg};
     actionNamed(desktop->Window(), QStringLiteral("a_ImportGPKG"))->trigger();
     settle();
     bool dialogGrabbed = false;
-    const QString opened = importByLayerDialog({QStringLiteral("SMALL.shp")}, [&] {
+    const QString opened = importByLayerDialog({QStringLiteral("SMALL.shp"), QStringLiteral("Mokrady.shp")}, [&] {
         QCoreApplication::processEvents();
         QThread::msleep(300);
         QCoreApplication::processEvents();
