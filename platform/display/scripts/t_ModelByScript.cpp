@@ -646,6 +646,11 @@ const std::vector<TUniversalTopolScriptCreator::Row> &TUniversalTopolScriptCreat
     return rows;
 }
 
+bool TUniversalTopolScriptCreator::OutlinedWhenJoined(const ClassInfo &c)
+{
+    return c.name == QLatin1String("TSHPAreaElement");
+}
+
 int TUniversalTopolScriptCreator::BindUndrawnClasses(TInterpretScript &script,
                                                      const std::vector<const ClassInfo *> &classes)
 {
@@ -686,12 +691,11 @@ int TUniversalTopolScriptCreator::BindUndrawnClasses(TInterpretScript &script,
     // they lie over its stands, which their fill would hide (the area
     // renderer fills them in a layer script's own map).
     const ClassInfo *mapObject = GetRegisteredClass(QStringLiteral("TGeometryElement"));
-    const auto outlinedWhenJoined = [](const ClassInfo &c) { return c.name == QLatin1String("TSHPAreaElement"); };
     int bound = 0;
     for (const ClassInfo *c : classes) {
         if (!c || drawn(*c))
             continue;
-        auto [row, rowClass] = outlinedWhenJoined(*c) ? std::pair<const Row *, const ClassInfo *>{} : rowOf(*c);
+        auto [row, rowClass] = OutlinedWhenJoined(*c) ? std::pair<const Row *, const ClassInfo *>{} : rowOf(*c);
         QString rendererName = row ? row->interpretName : QString();
         if (!row && mapObject && c->inheritsFrom(mapObject)) {
             rendererName = QStringLiteral("TGeometryObjectInterpret");

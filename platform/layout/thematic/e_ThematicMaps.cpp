@@ -230,12 +230,22 @@ void TThematicConnection::Clear()
 
 // ------------------------------------------------------------------- map
 
-void TThematicMap::SetNewLayer(const QString &name)
+namespace {
+
+// A thematic layer of the data layer `name`, switched on.
+TThematicLayer *layerNamed(const QString &name)
 {
     auto *layer = new TThematicLayer;
     layer->SetName(name);
     layer->SetLayerName(name);
-    AddElement(layer);
+    return layer;
+}
+
+} // namespace
+
+void TThematicMap::SetNewLayer(const QString &name)
+{
+    AddElement(layerNamed(name));
 }
 
 TElement *TThematicMap::LastLayer() const
@@ -303,7 +313,7 @@ std::vector<TThematicMap *> TThematicMaps::Maps() const
     return maps;
 }
 
-int TThematicMaps::ListNewLayers(TEntity *data)
+int TThematicMaps::ListNewLayers(TEntity *data, const std::function<bool(const TEntity &layer)> &outlined)
 {
     if (!data)
         return 0;
@@ -322,14 +332,17 @@ int TThematicMaps::ListNewLayers(TEntity *data)
     int added = 0;
     for (TElement *child : data->Children()) {
         const QString name = child->GetName();
-        if (name.isEmpty() || !dynamic_cast<TEntity *>(child) || listed.contains(name.toUpper()))
+        auto *layer = dynamic_cast<TEntity *>(child);
+        if (name.isEmpty() || !layer || listed.contains(name.toUpper()))
             continue;
         listed.insert(name.toUpper());
-        // Over what the map draws already, areas too: laid under the
-        // stands' fills, an imported area layer would not be seen at all
-        // (its areas are outlined, so the map under them stays seen).
-        for (TThematicMap *map : fromData)
-            map->SetNewLayer(name);
+        const bool under = child->ClassName() == QLatin1String("TAreaCollection") && !(outlined && outlined(*layer));
+        for (TThematicMap *map : fromData) {
+            if (under)
+                map->InsertElement(0, layerNamed(name));
+            else
+                map->AddElement(layerNamed(name));
+        }
         ++added;
     }
     return added;

@@ -11,6 +11,8 @@
 #include "platform/core/elements/WeakRef.h"
 #include "platform/display/e_InterpretScript.h"
 
+#include <functional>
+
 namespace pluvo {
 
 class TThematicMap;
@@ -154,11 +156,14 @@ public:
     // The maps in child order.
     std::vector<TThematicMap *> Maps() const;
     // A layer of the data that no map lists (a layer imported into the
-    // project's data) gets a thematic layer of its name, switched on, in
-    // every map drawn from the data, as its last layer (drawn over the
-    // others). The maps are bound again by the next reset. Answers how
-    // many layers were new.
-    int ListNewLayers(TEntity *data);
+    // project's data, a renamed layer of a copied project) gets a thematic
+    // layer of its name, switched on, in every map drawn from the data: a
+    // layer of areas the maps fill first (drawn under the others, where a
+    // renamed stand layer lay), any other last (drawn over them), areas
+    // that `outlined` tells are drawn as outlines too (under the stands'
+    // fills they would not be seen). The maps are bound again by the next
+    // reset. Answers how many layers were new.
+    int ListNewLayers(TEntity *data, const std::function<bool(const TEntity &layer)> &outlined = {});
 
     void SetConnectMaps(TElement *other);
     void SetDisConnectMaps(TElement *other);

@@ -162,11 +162,12 @@ TEST_F(ThematicMapsTest, TheUsersMapsJoinOnceAndAreNotSavedWithTheContainer)
 }
 
 // Layers that came into the data and that no map drawn from it lists yet
-// join each such map once, over its layers, in the data's order, areas as
-// well as anything else (under the stands' fills an imported area layer
-// was never seen); the user's maps and the maps of other data stay as
-// they are, and a name is compared without letter case.
-TEST_F(ThematicMapsTest, LayersNewInTheDataJoinEveryMapOfTheDataOnTop)
+// join each such map once, in the data's order: a layer of areas the map
+// fills under its layers (where a renamed stand layer lay), anything else
+// over them, areas told to be drawn outlined too (under the stands' fills
+// they were never seen); the user's maps and the maps of other data stay
+// as they are, and a name is compared without letter case.
+TEST_F(ThematicMapsTest, LayersNewInTheDataJoinEveryMapOfTheData)
 {
     TThematicMap *first = newMap(maps, QStringLiteral("Porosty"), {"A", "b"});
     TThematicMap *second = newMap(maps, QStringLiteral("Vodstvo"), {"C"});
@@ -177,25 +178,28 @@ TEST_F(ThematicMapsTest, LayersNewInTheDataJoinEveryMapOfTheDataOnTop)
     world->AddElement(other);
     TThematicMap *users = newMap(maps, QStringLiteral("Moje"), {"A"});
     users->SetUserMap(true);
-    auto *areas = new TAreaCollection;
-    areas->SetName(QStringLiteral("Mokrady"));
-    data->AddElement(areas);
+    for (const char *name : {"PorLesy", "Mokrady"}) {
+        auto *areas = new TAreaCollection;
+        areas->SetName(QString::fromLatin1(name));
+        data->AddElement(areas);
+    }
     auto *lines = new TPolyLineCollection;
     lines->SetName(QStringLiteral("Potoky"));
     data->AddElement(lines);
+    const auto outlined = [](const TEntity &layer) { return layer.GetName() == QLatin1String("Mokrady"); };
 
-    EXPECT_EQ(maps->ListNewLayers(data), 2) << "A, B and C are listed by a map of the data";
-    EXPECT_EQ(childNames(first), (QStringList{"A", "b", "Mokrady", "Potoky"}));
-    EXPECT_EQ(childNames(second), (QStringList{"C", "Mokrady", "Potoky"}));
+    EXPECT_EQ(maps->ListNewLayers(data, outlined), 3) << "A, B and C are listed by a map of the data";
+    EXPECT_EQ(childNames(first), (QStringList{"PorLesy", "A", "b", "Mokrady", "Potoky"}));
+    EXPECT_EQ(childNames(second), (QStringList{"PorLesy", "C", "Mokrady", "Potoky"}));
     EXPECT_EQ(childNames(elsewhere), QStringList{QStringLiteral("A")});
     EXPECT_EQ(childNames(users), QStringList{QStringLiteral("A")});
     for (TElement *child : first->Children())
         EXPECT_FALSE(dynamic_cast<TThematicLayer *>(child)->SwitchedOff()) << child->GetName().toStdString();
     maps->SetReset(true);
-    EXPECT_EQ(bound(second), (QStringList{"C", "Mokrady", "Potoky"}));
+    EXPECT_EQ(bound(second), (QStringList{"PorLesy", "C", "Mokrady", "Potoky"}));
 
-    EXPECT_EQ(maps->ListNewLayers(data), 0) << "listed once";
-    EXPECT_EQ(first->GetCount(), 4);
+    EXPECT_EQ(maps->ListNewLayers(data, outlined), 0) << "listed once";
+    EXPECT_EQ(first->GetCount(), 5);
 }
 
 TEST_F(ThematicMapsTest, ConnectingTwiceAddsEachLayerOnceInItsPlace)
