@@ -18,7 +18,6 @@
 #include "platform/core/text/ProgramPaths.h"
 #include "platform/core/values/e_ListElements.h"
 #include "platform/core/world/e_World.h"
-#include "platform/display/scripts/t_ModelByScript.h"
 #include "platform/geometry/shapes/e_GECollections.h"
 #include "platform/layout/thematic/e_ThematicMaps.h"
 #include "platform/port/ui/Host.h"
@@ -28,7 +27,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -381,15 +379,7 @@ bool TMainTool::listNewLayersInMaps()
     TObjectModel *model = objectModel();
     auto *maps = model ? dynamic_cast<TThematicMaps *>(model->FindElementName(QStringLiteral("MAPS"))) : nullptr;
     auto *data = model ? dynamic_cast<TEntity *>(model->FindElementName(QStringLiteral("DATA"))) : nullptr;
-    // A layer of areas the map's script would fill, were they its own,
-    // is drawn outlined when it joins (see BindUndrawnClasses).
-    const auto outlined = [](const TEntity &layer) {
-        const std::vector<TElement *> &areas = layer.Children();
-        return std::any_of(areas.begin(), areas.end(), [](const TElement *area) {
-            return TUniversalTopolScriptCreator::OutlinedWhenJoined(area->classInfo());
-        });
-    };
-    return maps && data && maps->ListNewLayers(data, outlined) > 0;
+    return maps && data && maps->ListNewLayers(data) > 0;
 }
 
 void TMainTool::modelChanged(TElement *changed)

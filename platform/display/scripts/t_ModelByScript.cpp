@@ -646,11 +646,6 @@ const std::vector<TUniversalTopolScriptCreator::Row> &TUniversalTopolScriptCreat
     return rows;
 }
 
-bool TUniversalTopolScriptCreator::OutlinedWhenJoined(const ClassInfo &c)
-{
-    return c.name == QLatin1String("TSHPAreaElement");
-}
-
 int TUniversalTopolScriptCreator::BindUndrawnClasses(TInterpretScript &script,
                                                      const std::vector<const ClassInfo *> &classes)
 {
@@ -686,10 +681,9 @@ int TUniversalTopolScriptCreator::BindUndrawnClasses(TInterpretScript &script,
         }
         return inherited;
     };
-    // A map object of a class no row names is drawn by its geometry. So
-    // are a shapefile's areas here: joined to a map made for other layers
-    // they lie over its stands, which their fill would hide (the area
-    // renderer fills them in a layer script's own map).
+    // A map object of a class no row names is drawn by its geometry, and
+    // so is one outlined when joined (OutlinedWhenJoined): the area
+    // renderer fills a shapefile's areas in a layer script's own map.
     const ClassInfo *mapObject = GetRegisteredClass(QStringLiteral("TGeometryElement"));
     int bound = 0;
     for (const ClassInfo *c : classes) {

@@ -157,10 +157,6 @@ public:
     // script's own map). Other classes no row covers stay as they are.
     // Answers how many it bound.
     static int BindUndrawnClasses(TInterpretScript &script, const std::vector<const ClassInfo *> &classes);
-    // Whether objects of the class, in a map whose script has no row of
-    // its own for them, are drawn as outlines though a default row would
-    // fill them (a shapefile's area records).
-    static bool OutlinedWhenJoined(const ClassInfo &c);
 
 private:
     bool m_noRect = false;

@@ -2,9 +2,12 @@
 
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/display/t_Interpret.h"
 #include "platform/script/line/t_CommandLine.h"
 
 #include <QSet>
+
+#include <algorithm>
 
 namespace pluvo {
 
@@ -313,7 +316,7 @@ std::vector<TThematicMap *> TThematicMaps::Maps() const
     return maps;
 }
 
-int TThematicMaps::ListNewLayers(TEntity *data, const std::function<bool(const TEntity &layer)> &outlined)
+int TThematicMaps::ListNewLayers(TEntity *data)
 {
     if (!data)
         return 0;
@@ -336,7 +339,9 @@ int TThematicMaps::ListNewLayers(TEntity *data, const std::function<bool(const T
         if (name.isEmpty() || !layer || listed.contains(name.toUpper()))
             continue;
         listed.insert(name.toUpper());
-        const bool under = child->ClassName() == QLatin1String("TAreaCollection") && !(outlined && outlined(*layer));
+        const bool under = child->ClassName() == QLatin1String("TAreaCollection") &&
+                           std::none_of(layer->Children().begin(), layer->Children().end(),
+                                        [](const TElement *area) { return OutlinedWhenJoined(area->classInfo()); });
         for (TThematicMap *map : fromData) {
             if (under)
                 map->InsertElement(0, layerNamed(name));

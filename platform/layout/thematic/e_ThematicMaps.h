@@ -11,8 +11,6 @@
 #include "platform/core/elements/WeakRef.h"
 #include "platform/display/e_InterpretScript.h"
 
-#include <functional>
-
 namespace pluvo {
 
 class TThematicMap;
@@ -160,10 +158,10 @@ public:
     // layer of its name, switched on, in every map drawn from the data: a
     // layer of areas the maps fill first (drawn under the others, where a
     // renamed stand layer lay), any other last (drawn over them), areas
-    // that `outlined` tells are drawn as outlines too (under the stands'
-    // fills they would not be seen). The maps are bound again by the next
-    // reset. Answers how many layers were new.
-    int ListNewLayers(TEntity *data, const std::function<bool(const TEntity &layer)> &outlined = {});
+    // drawn as outlines too (OutlinedWhenJoined: under the stands' fills
+    // they would not be seen). The maps are bound again by the next reset.
+    // Answers how many layers were new.
+    int ListNewLayers(TEntity *data);
 
     void SetConnectMaps(TElement *other);
     void SetDisConnectMaps(TElement *other);

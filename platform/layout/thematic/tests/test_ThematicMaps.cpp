@@ -6,6 +6,8 @@
 #include "platform/core/modelfile/ModelFileWriter.h"
 #include "platform/core/world/e_World.h"
 #include "platform/display/t_Interpret.h"
+#include "platform/exchange/e_TopoLElement.h"
+#include "platform/exchange/shapefile/e_ShapeElements.h"
 #include "platform/geometry/shapes/e_GECollections.h"
 #include "platform/layout/thematic/e_ThematicMaps.h"
 #include "platform/script/testing/ScriptFixture.h"
@@ -178,17 +180,20 @@ TEST_F(ThematicMapsTest, LayersNewInTheDataJoinEveryMapOfTheData)
     world->AddElement(other);
     TThematicMap *users = newMap(maps, QStringLiteral("Moje"), {"A"});
     users->SetUserMap(true);
-    for (const char *name : {"PorLesy", "Mokrady"}) {
+    // A renamed stand layer (TopoL areas) and a shapefile's areas.
+    const std::pair<const char *, TElement *> areaLayers[] = {{"PorLesy", new TTopolAreaElement},
+                                                              {"Mokrady", new TSHPAreaElement}};
+    for (const auto &[name, area] : areaLayers) {
         auto *areas = new TAreaCollection;
         areas->SetName(QString::fromLatin1(name));
+        areas->AddElement(area);
         data->AddElement(areas);
     }
     auto *lines = new TPolyLineCollection;
     lines->SetName(QStringLiteral("Potoky"));
     data->AddElement(lines);
-    const auto outlined = [](const TEntity &layer) { return layer.GetName() == QLatin1String("Mokrady"); };
 
-    EXPECT_EQ(maps->ListNewLayers(data, outlined), 3) << "A, B and C are listed by a map of the data";
+    EXPECT_EQ(maps->ListNewLayers(data), 3) << "A, B and C are listed by a map of the data";
     EXPECT_EQ(childNames(first), (QStringList{"PorLesy", "A", "b", "Mokrady", "Potoky"}));
     EXPECT_EQ(childNames(second), (QStringList{"PorLesy", "C", "Mokrady", "Potoky"}));
     EXPECT_EQ(childNames(elsewhere), QStringList{QStringLiteral("A")});
@@ -198,7 +203,7 @@ TEST_F(ThematicMapsTest, LayersNewInTheDataJoinEveryMapOfTheData)
     maps->SetReset(true);
     EXPECT_EQ(bound(second), (QStringList{"PorLesy", "C", "Mokrady", "Potoky"}));
 
-    EXPECT_EQ(maps->ListNewLayers(data, outlined), 0) << "listed once";
+    EXPECT_EQ(maps->ListNewLayers(data), 0) << "listed once";
     EXPECT_EQ(first->GetCount(), 5);
 }
 
