@@ -520,7 +520,7 @@ DataEntryWindow::DataEntryWindow(TLesniCelek &unit, QWidget *parent)
     addAction(saveKey);
     m_grid->PriZmene = [this] {
         if (m_status)
-            m_status->setText(m_grid->StavovyText());
+            showGridStatus();
     };
     setWindowTitle(QStringLiteral("Zadání dřevin – porost ") + m_stand);
     // Closed, and so asked about values not stored, before the program ends.
@@ -529,17 +529,20 @@ DataEntryWindow::DataEntryWindow(TLesniCelek &unit, QWidget *parent)
     for (int c = 0; c < m_grid->ColCount(); ++c)
         width += m_grid->ColWidth(c);
     resize(std::max(width, 420), 340);
-    refresh();
-    m_stored = shownValues();
     // A store open for reading only (said, with the whole path, when it
-    // opened) takes no save: the button and the status line say why, the
-    // status line by the file's name, so that the window keeps its width.
+    // opened) takes no edit: the grid is read-only, as over a set another
+    // computer holds for writing, so that nothing typed waits for a save
+    // that cannot be; the button and the status line say why, the status
+    // line by the file's name, so that the window keeps its width.
     if (const QString file = unit.SouborJenProCteni(); !file.isEmpty()) {
+        m_grid->SetPouzeCteni(true);
         m_saveButton->setEnabled(false);
         m_saveButton->setToolTip(QStringLiteral("Data LHP jsou otevřena jen pro čtení: ") + JenProCteniText(file));
-        m_status->setText(QStringLiteral("Data LHP jsou otevřena jen pro čtení: ") +
-                          JenProCteniText(QFileInfo(file).fileName()) + QLatin1Char('.'));
+        m_readOnlyNote = QStringLiteral("Data LHP jsou otevřena jen pro čtení: ") +
+                         JenProCteniText(QFileInfo(file).fileName()) + QLatin1Char('.');
     }
+    refresh();
+    m_stored = shownValues();
     openEntryWindow() = this;
 }
 
@@ -563,7 +566,15 @@ void DataEntryWindow::refresh()
 {
     if (m_view)
         m_view->refresh();
-    m_status->setText(m_grid->StavovyText());
+    showGridStatus();
+}
+
+void DataEntryWindow::showGridStatus()
+{
+    // What the grid says of the last key; else, over a plan open for
+    // reading only, why nothing can be typed.
+    const QString said = m_grid->StavovyText();
+    m_status->setText(said.isEmpty() ? m_readOnlyNote : said);
 }
 
 QStringList DataEntryWindow::shownValues() const
@@ -619,11 +630,25 @@ bool DataEntryWindow::save()
     return true;
 }
 
+void DataEntryWindow::dropUnsavedEdits()
+{
+    // The rows go, and the compartment is read again as the store has it.
+    m_grid->MnozinuZGridu();
+    if (TLesniCelek *unit = m_unit)
+        unit->OddeleniDleCisla(QString::number(m_compartment));
+    m_stored = shownValues();
+}
+
 void DataEntryWindow::closeEvent(QCloseEvent *event)
 {
     if (m_grid->EditaceZapnuta())
         m_grid->CellDoPropert();
-    if (hasUnsavedEdits() && !m_unit) {
+    if (hasUnsavedEdits() && !m_readOnlyNote.isEmpty()) {
+        // Over a plan open for reading only nothing is typed; what the
+        // cursor rules' actions changed cannot be stored and goes without
+        // a question, the compartment read again as the store has it.
+        dropUnsavedEdits();
+    } else if (hasUnsavedEdits() && !m_unit) {
         // Another project replaced the data meanwhile: there is nothing
         // left to store the values into.
         port::showMessage(QStringLiteral("Data LHP byla mezitím zavřena; hodnoty zadané do oddělení %1 "
@@ -638,14 +663,8 @@ void DataEntryWindow::closeEvent(QCloseEvent *event)
             event->ignore();
             return;
         }
-        if (answer == port::MsgButton::No) {
-            // What was typed is dropped: the rows go, and the compartment
-            // is read again as the store has it.
-            m_grid->MnozinuZGridu();
-            if (TLesniCelek *unit = m_unit)
-                unit->OddeleniDleCisla(QString::number(m_compartment));
-            m_stored = shownValues();
-        }
+        if (answer == port::MsgButton::No)
+            dropUnsavedEdits();
     }
     if (openEntryWindow() == this)
         openEntryWindow() = nullptr;

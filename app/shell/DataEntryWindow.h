@@ -7,7 +7,9 @@
 // and hands every key to the grid; the status line says why a value was
 // refused or could not be stored. "Uložit" (Ctrl+S) stores what was typed
 // through the unit's save of the compartment; closing the window with
-// values not stored asks "Uložit změny?" (Ano, Ne, Storno).
+// values not stored asks "Uložit změny?" (Ano, Ne, Storno). Over a plan
+// open for reading only the grid takes no typing and the status line says
+// why; nothing is asked at closing.
 //
 // The flat view window lists every column of the unit's flat view on a
 // stand (name, kind, value), the values as the open unit holds them.
@@ -143,6 +145,11 @@ protected:
 
 private:
     QStringList shownValues() const;
+    // The grid's status text, else the read-only note.
+    void showGridStatus();
+    // Drops what the grid holds and the store does not: the compartment is
+    // read again.
+    void dropUnsavedEdits();
 
     class Form;
     // The window's own: a project opened meanwhile replaces the object
@@ -157,6 +164,9 @@ private:
     int m_compartment = 0;
     QString m_stand;
     QStringList m_stored; // what the grid showed when the store last had it
+    // Why nothing can be typed, over a plan open for reading only; empty
+    // over a writable one.
+    QString m_readOnlyNote;
 };
 
 // Every readable column of the unit's flat view on one stand: name, kind

@@ -66,7 +66,9 @@ rows = 0
 for r in range(1, ws.max_row + 1):
     if isinstance(ws.cell(r, 1).value, (int, float)):
         rows += 1
-        units = [unit for unit in text(ws.cell(r, 9).value).split(",") if unit]
+        # The list wraps after its commas: each designation without the
+        # line break before it.
+        units = [unit.strip() for unit in text(ws.cell(r, 9).value).split(",") if unit.strip()]
         named.update(units)
         if units != sorted(set(units), key=plan_order):
             failures.append("by parcel: parcel %s lists %s out of the plan's order"

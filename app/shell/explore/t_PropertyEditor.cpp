@@ -303,6 +303,11 @@ void TObjectPropertyEditor::DoIt()
     form->Pages()->setTabEnabled(TFProp::ElementPage, true);
     form->Pages()->setTabText(TFProp::ElementPage, BaseClassCaption(input));
     FillGrids();
+    // The object's own properties are what the person opened it for (the
+    // options, a layer's settings); the base class's page holds the
+    // platform's bookkeeping and comes first only when there is nothing else.
+    const bool ownProperties = form->Grid(TFProp::PropertiesPage)->item(0, 0) != nullptr;
+    form->Pages()->setCurrentIndex(ownProperties ? TFProp::PropertiesPage : TFProp::ElementPage);
     form->show();
 }
 

@@ -50,7 +50,9 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -469,8 +471,9 @@ TEST_F(DesktopReach, APlanWithoutOrganisationLevelsAsksForThemInTheTableWindow)
 // chosen for the menu LHP when no sample plan is beside the program: the
 // flat view opens on it and says once that its changes cannot be saved,
 // naming the file; the data-entry window opens on it too without saying it
-// again, and its save is refused in its status line. The plan's folders
-// are byte for byte as they were, nothing made beside the files.
+// again, its grid takes no typing and its status line says why, its save
+// is refused there, and it closes without asking. The plan's folders are
+// byte for byte as they were, nothing made beside the files.
 TEST_F(DesktopReach, APlanThatCannotBeWrittenOpensForReadingAndSaysSoOnce)
 {
     ASSERT_TRUE(QDir(programFolder() + QStringLiteral("vzor/LHP")).removeRecursively());
@@ -513,10 +516,37 @@ TEST_F(DesktopReach, APlanThatCannotBeWrittenOpensForReadingAndSaysSoOnce)
 
     menuItem(QStringLiteral("&Zadání dřevin porostu…"))->trigger();
     pump();
-    auto *entry = shown<vorem::shell::DataEntryWindow>(QStringLiteral("Zadání dřevin – porost 1A1"));
+    QPointer<vorem::shell::DataEntryWindow> entry =
+        shown<vorem::shell::DataEntryWindow>(QStringLiteral("Zadání dřevin – porost 1A1"));
     ASSERT_TRUE(entry) << host.messages().join('\n').toStdString();
     EXPECT_GT(entry->grid().RowCount(), 1);
     EXPECT_FALSE(entry->saveButton()->isEnabled());
+    const QString readOnly =
+        QStringLiteral("Data LHP jsou otevřena jen pro čtení: do souboru vzor.s3db nelze zapisovat.");
+    EXPECT_EQ(entry->statusText(), readOnly);
+    // The grid takes no typing: "60" clicked into the first row's species
+    // and Enter leave the row as the plan has it, and the status line
+    // still says why.
+    TStringGridMuj &grid = entry->grid();
+    const int species = grid.ColDleProperty(QStringLiteral("DR_ZKR"));
+    ASSERT_GE(species, 0);
+    const QString before1 = grid.Cell(species, 1);
+    ASSERT_FALSE(before1.isEmpty());
+    vorem::shell::GridView *view = entry->view();
+    const QPointF at = view->visualRect(view->model()->index(0, species)).center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, view->viewport()->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &press);
+    EXPECT_EQ(grid.Col(), species);
+    EXPECT_EQ(grid.Row(), 1);
+    for (const auto &[key, text] : {std::pair{Qt::Key_6, "6"}, std::pair{Qt::Key_0, "0"}, std::pair{Qt::Key_Return, "\r"}}) {
+        QKeyEvent typed(QEvent::KeyPress, key, Qt::NoModifier, QString::fromLatin1(text));
+        QApplication::sendEvent(view, &typed);
+    }
+    pump();
+    EXPECT_EQ(grid.Cell(species, 1), before1);
+    EXPECT_FALSE(entry->hasUnsavedEdits());
+    EXPECT_EQ(entry->statusText(), readOnly);
     QAction *saveKey = nullptr;
     for (QAction *a : entry->actions())
         if (a->shortcut() == QKeySequence(QKeySequence::Save))
@@ -526,9 +556,13 @@ TEST_F(DesktopReach, APlanThatCannotBeWrittenOpensForReadingAndSaysSoOnce)
     pump();
     EXPECT_EQ(entry->statusText(), QStringLiteral("Oddělení 1 nelze uložit: do souboru vzor.s3db nelze zapisovat."));
     EXPECT_EQ(saidReadOnly().size(), 1) << host.messages().join('\n').toStdString();
-    entry->close();
+    // Closed by its button: nothing is asked, the window goes.
+    entry->findChild<QPushButton *>(QStringLiteral("b_Zavrit"))->click();
     flat->close();
     pump();
+    EXPECT_FALSE(entry && entry->isVisible());
+    for (const auto &call : host.calls)
+        EXPECT_NE(call.text, QStringLiteral("Uložit změny?"));
     const bde::testing::FolderBytes after = bde::testing::folderBytes(folders);
     EXPECT_TRUE(after == before) << "changed or made beside the plan: "
                                  << bde::testing::differingFiles(before, after).join(' ').toStdString();

@@ -25,6 +25,7 @@
 #include "app/shell/core/ProjectData.h"
 #include "app/shell/core/e_Project.h"
 #include "app/shell/core/tests/ShellTestSupport.h"
+#include "app/shell/explore/t_PropertyEditor.h"
 #include "app/shell/map/LayerRoles.h"
 #include "app/shell/map/ProjectMapWindow.h"
 #include "app/shell/map/t_GraphicForm.h"
@@ -79,6 +80,8 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QStatusBar>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QToolBar>
 #include <QThread>
 #include <QTimer>
@@ -642,13 +645,26 @@ TEST_F(ProjectDesktop, ACopiedAndRenamedProjectOpensByTheMenuInAMapWindowOfItsOw
     EXPECT_EQ(mainTool->Project()->GetName(), QStringLiteral("Les"));
     EXPECT_TRUE(mapWindow());
 
-    // "Nastavení › Vlastnosti aplikace" shows the options.
+    // "Nastavení › Vlastnosti aplikace" shows the options, on their own
+    // page and not the platform's bookkeeping of the options element.
     actionNamed(desktop->Window(), QStringLiteral("a_Options"))->trigger();
     settle();
-    bool shown = false;
+    TFProp *options = nullptr;
     for (QWidget *w : QApplication::topLevelWidgets())
-        shown = shown || (w->isVisible() && w->windowTitle() == QStringLiteral("Vlastnosti aplikace"));
-    EXPECT_TRUE(shown);
+        if (w->isVisible() && w->windowTitle() == QStringLiteral("Vlastnosti aplikace"))
+            options = dynamic_cast<TFProp *>(w);
+    ASSERT_TRUE(options);
+    EXPECT_EQ(options->Pages()->tabText(options->Pages()->currentIndex()), QStringLiteral("Vlastnosti"));
+    QStringList listed;
+    if (auto *shown = qobject_cast<QTableWidget *>(options->Pages()->currentWidget()))
+        for (int row = 0; row < shown->rowCount(); ++row)
+            if (QTableWidgetItem *name = shown->item(row, 0))
+                listed << name->text();
+    for (const char *option : {"StartScript", "DataDirectory", "ProjectDirectory"})
+        EXPECT_TRUE(listed.contains(QLatin1String(option))) << option << " in " << listed.join(',').toStdString();
+    EXPECT_FALSE(listed.contains(QStringLiteral("OwnersCount"))) << listed.join(',').toStdString();
+    options->close();
+    settle();
 }
 
 // An edit stored with Ctrl+Enter on the sample, then another project

@@ -121,6 +121,29 @@ private:
 namespace {
 
 const QString kSoupisParcelKvalP = QStringLiteral("KVAL_P");
+// The width of the designations' column, in characters.
+constexpr int kSoupisParcelDesignationWidth = 15;
+
+// The designations joined by ",", a line broken after a comma wherever the
+// next designation would carry it past `width` characters: the column
+// wraps its list between designations, never inside one ("2 A").
+QString soupisParcelDesignationLines(const QStringList &pieces, int width)
+{
+    QString text;
+    qsizetype lineStart = 0;
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        const bool last = i + 1 == pieces.size();
+        const qsizetype length = pieces[i].size() + (last ? 0 : 1);
+        if (i > 0 && text.size() - lineStart + length > width) {
+            text += u'\n';
+            lineStart = text.size();
+        }
+        text += pieces[i];
+        if (!last)
+            text += u',';
+    }
+    return text;
+}
 
 // The units on a parcel in the order the forest model sorts its tree:
 // compartments by number, sub-compartments and then stands by name as
@@ -378,6 +401,10 @@ void TSoupisParcel::DoIt()
     } else {
         openWorkbook(QStringLiteral("Soupis parcel"), m_bySkp ? QStringLiteral("Soupis parcel podle skupin parcel")
                                                               : QStringLiteral("Soupis parcel podle parcel"));
+        // Printed, the parcels' rows keep their designations beside them:
+        // one page across, as many down as the rows take.
+        if (!m_bySkp)
+            m_sheet->setFitToPagesWide(1);
     }
 
     if (Tgis_ParcelModel *model = ParcelModel())
@@ -626,7 +653,7 @@ void TSoupisParcel::writeKatastrHeader(Tgis_Katastr *area)
         sheet.setColumnWidth(6, 6, 16);
         sheet.setColumnWidth(8, 8, 1);
     }
-    sheet.setColumnWidth(9, 9, 15);
+    sheet.setColumnWidth(9, 9, kSoupisParcelDesignationWidth);
     // The headings wider than a column of the default width are shown
     // whole: "Podlomení", "Skupina parcel", "List vlast.".
     sheet.setColumnWidth(2, 2, 10);
@@ -683,7 +710,7 @@ void TSoupisParcel::writeParcelRow(Tgis_Parcela *parcel)
         if (!pieces.contains(piece))
             pieces << piece;
     }
-    sheet.setString(r, 9, pieces.join(u','));
+    sheet.setString(r, 9, soupisParcelDesignationLines(pieces, kSoupisParcelDesignationWidth));
 
     int c = 11;
     for (const QString &name : CommaTextNames(m_dynamicProps)) {
@@ -694,6 +721,10 @@ void TSoupisParcel::writeParcelRow(Tgis_Parcela *parcel)
     for (const QString &name : CommaTextNames(m_parDynamicProps))
         sheet.setString(r, c++, soupisParcelExtraValue(part, name, parcel));
     sheet.setHorizontalAlignment({r, 1, r, 8}, QStringLiteral("center"));
+    // The designations wrap in their column and the row grows to hold
+    // them; its other values stand at its top, beside the first line.
+    sheet.setWrapText({r, 9, r, 9}, true);
+    sheet.setVerticalAlignment({r, 1, r, 10}, QStringLiteral("top"));
     ++m_lastRow;
 }
 

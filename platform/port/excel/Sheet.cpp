@@ -330,7 +330,7 @@ double Sheet::rowHeight(int row) const
     auto it = rows_.find(row);
     if (it == rows_.end())
         return defaultRowHeight_;
-    const double height = writtenHeight(it->second);
+    const double height = writtenHeight(row, it->second);
     return height >= 0 ? height : defaultRowHeight_;
 }
 

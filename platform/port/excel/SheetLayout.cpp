@@ -192,17 +192,36 @@ QString Sheet::numberFormat(int row, int column) const
     return workbook_->styles_->numberFormatOf(style(row, column));
 }
 
-void Sheet::setHorizontalAlignment(const CellRange &range, const QString &alignment)
+void Sheet::setAlignment(const CellRange &range, const QString &attribute, const QString &value)
 {
     StyleSheet &styles = *workbook_->styles_;
-    const QString value = alignment.isEmpty() ? QStringLiteral("general") : alignment;
-    restyle(range, [&](int style) { return styles.withAlignment(style, QStringLiteral("horizontal"), value); });
+    restyle(range, [&](int style) { return styles.withAlignment(style, attribute, value); });
+}
+
+QString Sheet::alignment(int row, int column, const QString &attribute, const QString &standard) const
+{
+    const QString value = workbook_->styles_->alignmentOf(style(row, column), attribute);
+    return value == standard ? QString() : value;
+}
+
+void Sheet::setHorizontalAlignment(const CellRange &range, const QString &alignment)
+{
+    setAlignment(range, QStringLiteral("horizontal"), alignment.isEmpty() ? QStringLiteral("general") : alignment);
 }
 
 QString Sheet::horizontalAlignment(int row, int column) const
 {
-    const QString value = workbook_->styles_->alignmentOf(style(row, column), QStringLiteral("horizontal"));
-    return value == u"general" ? QString() : value;
+    return alignment(row, column, QStringLiteral("horizontal"), QStringLiteral("general"));
+}
+
+void Sheet::setVerticalAlignment(const CellRange &range, const QString &alignment)
+{
+    setAlignment(range, QStringLiteral("vertical"), alignment.isEmpty() ? QStringLiteral("bottom") : alignment);
+}
+
+QString Sheet::verticalAlignment(int row, int column) const
+{
+    return alignment(row, column, QStringLiteral("vertical"), QStringLiteral("bottom"));
 }
 
 void Sheet::setTextOrientation(const CellRange &range, int degrees)
@@ -213,9 +232,17 @@ void Sheet::setTextOrientation(const CellRange &range, int degrees)
         degrees = std::clamp(degrees, -90, 90);
         rotation = degrees >= 0 ? degrees : 90 - degrees;
     }
-    StyleSheet &styles = *workbook_->styles_;
-    const QString value = QString::number(rotation);
-    restyle(range, [&](int style) { return styles.withAlignment(style, QStringLiteral("textRotation"), value); });
+    setAlignment(range, QStringLiteral("textRotation"), QString::number(rotation));
+}
+
+void Sheet::setWrapText(const CellRange &range, bool wrap)
+{
+    setAlignment(range, QStringLiteral("wrapText"), wrap ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+bool Sheet::wrapText(int row, int column) const
+{
+    return workbook_->styles_->wrapTextOf(style(row, column));
 }
 
 int Sheet::textOrientation(int row, int column) const
@@ -432,7 +459,55 @@ double Sheet::estimatedWidth(const Cell &cell) const
     return characters * layoutSizeRatio(styles, cell.style) + kLayoutWidthPadding;
 }
 
-double Sheet::turnedTextHeight(const Row &row) const
+int Sheet::wrappedLines(int row, const Cell &cell) const
+{
+    QString text;
+    if (cell.kind == CellKind::String) {
+        text = workbook_->sharedString(cell.text);
+    } else if (cell.kind == CellKind::Formula) {
+        static const QRegularExpression quoted(QStringLiteral("^\"((?:[^\"]|\"\")*)\"$"));
+        const QRegularExpressionMatch m = quoted.match(workbook_->formulaText(cell.text));
+        if (!m.hasMatch())
+            return 1;
+        text = m.captured(1).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+    } else {
+        return 1;
+    }
+    // A text in a merged area has the area's width, which the estimate
+    // does not follow: it keeps its row's height.
+    std::vector<std::size_t> touching;
+    merges_.touchingRows(row, row, touching);
+    for (std::size_t p : touching) {
+        const CellRange &m = merges_.all()[p];
+        if (cell.column >= std::min(m.left, m.right) && cell.column <= std::max(m.left, m.right))
+            return 1;
+    }
+    // Each line of the text is filled with words as a spreadsheet fills
+    // it; a word wider than the column takes the lines its width takes.
+    const StyleSheet &styles = *workbook_->styles_;
+    const double scale = layoutSizeRatio(styles, cell.style) * (styles.fontBoldOf(cell.style) ? 1.1 : 1.0);
+    const double room = std::max(1.0, (columnWidth(cell.column) - kLayoutWidthPadding) / scale);
+    const double blank = layoutTextWidth(QStringLiteral(" "));
+    int lines = 0;
+    for (const QStringView paragraph : QStringView(text).split(u'\n')) {
+        // The width used on the paragraph's current line; -1 before its
+        // first word (an empty paragraph is one empty line).
+        double filled = -1;
+        for (const QStringView word : paragraph.split(u' ')) {
+            const double w = layoutTextWidth(word.toString());
+            if (filled >= 0 && filled + blank + w <= room) {
+                filled += blank + w;
+                continue;
+            }
+            const int taken = std::max(1, int(std::ceil(w / room)));
+            lines += taken;
+            filled = w - (taken - 1) * room;
+        }
+    }
+    return std::max(lines, 1);
+}
+
+double Sheet::fittedTextHeight(int r, const Row &row) const
 {
     const StyleSheet &styles = *workbook_->styles_;
     double highest = 0;
@@ -440,8 +515,15 @@ double Sheet::turnedTextHeight(const Row &row) const
         if (cell.style < 0 || cell.kind == CellKind::Empty)
             continue;
         const int rotation = styles.textRotationOf(cell.style);
-        if (rotation == 0)
+        if (rotation == 0) {
+            if (!styles.wrapTextOf(cell.style))
+                continue;
+            // Lines of the font's height, one under another.
+            const int lines = wrappedLines(r, cell);
+            if (lines > 1)
+                highest = std::max(highest, lines * defaultRowHeight_ * layoutSizeRatio(styles, cell.style));
             continue;
+        }
         const double ratio = layoutSizeRatio(styles, cell.style);
         const double line = defaultRowHeight_ * ratio;
         double height = 0;
@@ -465,14 +547,14 @@ double Sheet::turnedTextHeight(const Row &row) const
     return std::min(highest, kLayoutMaxRowHeight);
 }
 
-double Sheet::writtenHeight(const Row &row) const
+double Sheet::writtenHeight(int r, const Row &row) const
 {
     if (row.customHeight)
         return row.height;
-    const double turned = turnedTextHeight(row);
-    if (turned <= 0)
+    const double fitted = fittedTextHeight(r, row);
+    if (fitted <= 0)
         return row.height;
-    return std::max({turned, row.height, defaultRowHeight_});
+    return std::max({fitted, row.height, defaultRowHeight_});
 }
 
 void Sheet::autoFitColumns(int first, int last)
@@ -500,15 +582,11 @@ void Sheet::autoFitColumns(int first, int last)
 
 // --- the printed page ----------------------------------------------------------
 
-void Sheet::setLandscape(bool landscape)
+Sheet::RawElement &Sheet::pageSetup()
 {
-    const QString value = landscape ? QStringLiteral("landscape") : QStringLiteral("portrait");
     for (RawElement &e : elements_)
-        if (e.localName == u"pageSetup") {
-            e.text = SetXmlAttributes(e.text, {{QStringLiteral("orientation"), value}});
-            touch();
-            return;
-        }
+        if (e.localName == u"pageSetup")
+            return e;
     // A sheet without page settings gets them with the margins a
     // spreadsheet gives a new sheet; paper A4.
     bool hasMargins = false;
@@ -518,9 +596,69 @@ void Sheet::setLandscape(bool landscape)
         elements_.push_back({QStringLiteral("pageMargins"),
                              QStringLiteral("<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" "
                                             "header=\"0.3\" footer=\"0.3\"/>")});
-    elements_.push_back(
-        {QStringLiteral("pageSetup"), QStringLiteral("<pageSetup paperSize=\"9\" orientation=\"%1\"/>").arg(value)});
+    elements_.push_back({QStringLiteral("pageSetup"), QStringLiteral("<pageSetup paperSize=\"9\"/>")});
+    return elements_.back();
+}
+
+void Sheet::setLandscape(bool landscape)
+{
+    RawElement &setup = pageSetup();
+    setup.text = SetXmlAttributes(
+        setup.text, {{QStringLiteral("orientation"), landscape ? QStringLiteral("landscape") : QStringLiteral("portrait")}});
     touch();
+}
+
+void Sheet::setFitToPagesWide(int pages)
+{
+    pages = std::max(pages, 0);
+    // The scale to pages is in force by the sheet's properties; the page
+    // settings say how many pages across and down (0: as many as it takes).
+    RawElement &setup = pageSetup();
+    setup.text = SetXmlAttributes(setup.text, {{QStringLiteral("fitToWidth"), QString::number(std::max(pages, 1))},
+                                               {QStringLiteral("fitToHeight"), QStringLiteral("0")}});
+    auto properties = std::find_if(elements_.begin(), elements_.end(),
+                                   [](const RawElement &e) { return e.localName == u"sheetPr"; });
+    if (properties == elements_.end()) {
+        elements_.push_back({QStringLiteral("sheetPr"), QStringLiteral("<sheetPr/>")});
+        properties = elements_.end() - 1;
+    }
+    XmlFragment fragment = SplitXmlFragment(properties->text);
+    const QString on = pages > 0 ? QStringLiteral("1") : QStringLiteral("0");
+    bool placed = false;
+    for (auto &child : fragment.children)
+        if (child.first == u"pageSetUpPr" || child.first.endsWith(u":pageSetUpPr")) {
+            child.second = SetXmlAttributes(child.second, {{QStringLiteral("fitToPage"), on}});
+            placed = true;
+        }
+    if (!placed) {
+        // The last of the properties' children, under the prefix of theirs.
+        const qsizetype colon = fragment.localName.indexOf(u':');
+        const QString name = (colon < 0 ? QString() : fragment.localName.left(colon + 1)) + QStringLiteral("pageSetUpPr");
+        fragment.children.emplace_back(name, QStringLiteral("<%1 fitToPage=\"%2\"/>").arg(name, on));
+    }
+    properties->text = JoinXmlFragment(fragment);
+    touch();
+}
+
+int Sheet::fitToPagesWide() const
+{
+    bool fitted = false;
+    for (const RawElement &e : elements_)
+        if (e.localName == u"sheetPr")
+            for (const auto &child : SplitXmlFragment(e.text).children)
+                if (child.first == u"pageSetUpPr" || child.first.endsWith(u":pageSetUpPr")) {
+                    const QString on = XmlAttribute(child.second, QStringLiteral("fitToPage"));
+                    fitted = on == u"1" || on == u"true";
+                }
+    if (!fitted)
+        return 0;
+    for (const RawElement &e : elements_)
+        if (e.localName == u"pageSetup") {
+            // A spreadsheet reads a missing count as one page.
+            const QString wide = XmlAttribute(e.text, QStringLiteral("fitToWidth"));
+            return wide.isEmpty() ? 1 : wide.toInt();
+        }
+    return 1;
 }
 
 bool Sheet::isLandscape() const

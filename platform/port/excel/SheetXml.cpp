@@ -395,7 +395,7 @@ std::vector<QByteArray> Sheet::columnLetters() const
 
 void Sheet::appendRowXml(QByteArray &data, int r, const Row &row, const std::vector<QByteArray> &letters) const
 {
-    const double height = writtenHeight(row);
+    const double height = writtenHeight(r, row);
     if (row.cells.empty() && height < 0 && row.style < 0 && row.extraAttributes.isEmpty())
         return;
     // The row is written straight into room made for it at once: a row of

@@ -35,7 +35,7 @@ bool StyleSheet::parse(const QString &text, QString *error)
     xml = text;
     lists_.clear();
     derived_.clear();
-    rotations_.clear();
+    textLayouts_.clear();
     QString root;
     std::vector<XmlSpan> spans;
     if (!ReadTopLevelSpans(xml, &root, &spans, error))
@@ -429,19 +429,31 @@ qint64 StyleSheet::fontColorOf(int xf) const
     return -1;
 }
 
-int StyleSheet::textRotationOf(int xf) const
+const StyleSheet::TextLayout &StyleSheet::textLayoutOf(int xf) const
 {
     // Asked for every cell a sheet writes: a plain look-up by number.
+    static const TextLayout none{0, false};
+    if (xf < -1)
+        return none;
     const std::size_t slot = std::size_t(qint64(xf) + 1);
-    if (xf >= -1 && slot < rotations_.size() && rotations_[slot] != kRotationUnread)
-        return rotations_[slot];
-    const int rotation = alignmentOf(xf, QStringLiteral("textRotation")).toInt();
-    if (xf >= -1) {
-        if (slot >= rotations_.size())
-            rotations_.resize(slot + 1, kRotationUnread);
-        rotations_[slot] = rotation;
+    if (slot >= textLayouts_.size())
+        textLayouts_.resize(slot + 1, TextLayout{kRotationUnread, false});
+    TextLayout &layout = textLayouts_[slot];
+    if (layout.rotation == kRotationUnread) {
+        const QString wrap = alignmentOf(xf, QStringLiteral("wrapText"));
+        layout = {alignmentOf(xf, QStringLiteral("textRotation")).toInt(), wrap == u"1" || wrap == u"true"};
     }
-    return rotation;
+    return layout;
+}
+
+int StyleSheet::textRotationOf(int xf) const
+{
+    return textLayoutOf(xf).rotation;
+}
+
+bool StyleSheet::wrapTextOf(int xf) const
+{
+    return textLayoutOf(xf).wrap;
 }
 
 bool StyleSheet::fontBoldOf(int xf) const

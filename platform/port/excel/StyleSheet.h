@@ -51,9 +51,11 @@ struct StyleSheet {
     double fontSizeOf(int xf) const; // 0 when the font names no size
     // The font's colour as 0xRRGGBB; -1 when it has none or a theme colour.
     qint64 fontColorOf(int xf) const;
-    // The text's angle as the file writes it (textRotation), 0 when none;
-    // remembered per format, as a format never changes once made.
+    // The text's angle as the file writes it (textRotation), 0 when none,
+    // and whether the text wraps within its cell (wrapText); remembered
+    // per format, as a format never changes once made.
     int textRotationOf(int xf) const;
+    bool wrapTextOf(int xf) const;
 
     QString xml;
     bool dirty = false;
@@ -77,10 +79,16 @@ private:
 
     std::vector<List> lists_; // numFmts, fonts, borders, cellXfs
     QHash<QString, int> derived_;
-    // The text rotation of each cell format read so far, by format number
-    // plus one (the default format -1 first); kRotationUnread where none.
+    // The text rotation and wrapping of each cell format read so far, by
+    // format number plus one (the default format -1 first); rotation
+    // kRotationUnread where not read yet.
+    struct TextLayout {
+        int rotation;
+        bool wrap;
+    };
     static constexpr int kRotationUnread = -1000;
-    mutable std::vector<int> rotations_;
+    const TextLayout &textLayoutOf(int xf) const;
+    mutable std::vector<TextLayout> textLayouts_;
 };
 
 // "Tučné", "Kurzíva", "Tučné kurzíva" (and the English names) as bold and

@@ -157,6 +157,13 @@ public:
     // kVerticalText for letters stacked one under another.
     void setTextOrientation(const CellRange &range, int degrees);
     int textOrientation(int row, int column) const;
+    // Whether the texts wrap within their column: a wrapped text breaks
+    // at its blanks and at its line feeds.
+    void setWrapText(const CellRange &range, bool wrap);
+    bool wrapText(int row, int column) const;
+    // "top", "center", "bottom" ... ; empty for the default (bottom).
+    void setVerticalAlignment(const CellRange &range, const QString &alignment);
+    QString verticalAlignment(int row, int column) const;
     void setFontBold(const CellRange &range, bool bold);
     void setFontUnderline(const CellRange &range, bool underline);
     void setFontSize(const CellRange &range, double size);
@@ -181,10 +188,16 @@ public:
     void autoFitColumns(int first, int last);
     void setLandscape(bool landscape);
     bool isLandscape() const;
+    // The printed sheet scaled down to `pages` pages across and as many
+    // pages down as its rows take; 0 prints it at its own size again.
+    void setFitToPagesWide(int pages);
+    // 0 when the sheet prints at its own size.
+    int fitToPagesWide() const;
 
     // --- rows --------------------------------------------------------------
-    // A row without a height of its own grows to hold its turned texts, as
-    // a spreadsheet fits it; the height is estimated like a fitted width.
+    // A row without a height of its own grows to hold its turned texts and
+    // the lines of its wrapped texts, as a spreadsheet fits it; the height
+    // is estimated like a fitted width.
     double rowHeight(int row) const;
     void setRowHeight(int row, double points);
     // Sum of the heights of rows first .. last; 0 when last < first.
@@ -249,13 +262,22 @@ private:
     // validations of this sheet follow a shift of rows on any sheet.
     void shiftRuleReferences(const RowShift &shift);
     void restyle(const CellRange &range, const std::function<int(int style)> &change);
+    // One attribute of the cells' alignment; its value, empty when it is
+    // the spreadsheet's `standard`.
+    void setAlignment(const CellRange &range, const QString &attribute, const QString &value);
+    QString alignment(int row, int column, const QString &attribute, const QString &standard) const;
     void parseColumns(const QString &element);
     QByteArray columnsXml() const;
     double estimatedWidth(const Cell &cell) const;
     double shownCharacters(const Cell &cell) const;
-    // The height the row's turned texts need; 0 when it holds none.
-    double turnedTextHeight(const Row &row) const;
-    double writtenHeight(const Row &row) const;
+    // The height the row's turned texts and the lines of its wrapped texts
+    // need; 0 when it holds none that need more than one line.
+    double fittedTextHeight(int r, const Row &row) const;
+    // The lines a wrapped text takes in its column.
+    int wrappedLines(int row, const Cell &cell) const;
+    // The sheet's page settings, made when it has none.
+    RawElement &pageSetup();
+    double writtenHeight(int r, const Row &row) const;
     void parse(const QString &xml, const QString &partName);
     struct XmlFrame;
     XmlFrame xmlFrame() const;

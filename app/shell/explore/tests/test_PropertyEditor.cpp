@@ -102,6 +102,31 @@ TEST_F(PropertyEditorTest, PagesSplitBaseClassOwnAndEventProperties)
     EXPECT_EQ(cell(form->Grid(TFProp::PropertiesPage), link.front()->row(), 1), QStringLiteral("nil"));
 }
 
+// The editor opens on the object's own properties; an object with none
+// beyond its base class's (a plain entity) opens on the base class's page.
+TEST_F(PropertyEditorTest, OpensOnTheObjectsOwnPropertiesWhenItHasAny)
+{
+    auto *plain = new TOwnerEntity;
+    plain->SetName(QStringLiteral("prazdny"));
+    World()->ObjectModel()->AddElement(plain);
+    const struct {
+        TElement *object;
+        int page;
+        const char *firstRow;
+    } cases[] = {{element, TFProp::PropertiesPage, "Count"}, {plain, TFProp::ElementPage, "ID"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.firstRow);
+        TObjectPropertyEditor *editor = edit(c.object);
+        ASSERT_TRUE(editor);
+        TFProp *form = editor->FormIfAny();
+        ASSERT_TRUE(form);
+        EXPECT_EQ(form->Pages()->currentIndex(), c.page);
+        auto *shown = qobject_cast<QTableWidget *>(form->Pages()->currentWidget());
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(cell(shown, 0, 0), QString::fromLatin1(c.firstRow));
+    }
+}
+
 TEST_F(PropertyEditorTest, TheFirstRowOfEachPageCanBeEdited)
 {
     TObjectPropertyEditor *editor = edit(element);

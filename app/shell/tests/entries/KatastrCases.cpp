@@ -422,7 +422,8 @@ void katastrUnitsInOrder(EntryRun &, const QString &path)
     excel::Sheet *sheet = book->sheetAt(0);
     int listed = 0;
     for (int r = 1; r <= sheet->lastRow(); ++r) {
-        const QStringList units = sheet->text(r, 9).split(u',', Qt::SkipEmptyParts);
+        // The list's lines break after a comma.
+        const QStringList units = sheet->text(r, 9).remove(u'\n').split(u',', Qt::SkipEmptyParts);
         if (sheet->kind(r, 1) == excel::CellKind::Empty || units.isEmpty())
             continue;
         QStringList ordered = units;

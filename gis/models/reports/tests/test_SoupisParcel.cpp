@@ -68,6 +68,17 @@ struct ParcelLayers {
         return p;
     }
 
+    // A stand group of stand group number 1 over the box, in parcel group
+    // 1, its borders drawn.
+    void stand(int compartment, const QString &dilec, const QString &stand, double x0, double y0, double x1, double y1)
+    {
+        Tgis_PorostniSkupina *sg = forest.CreateSkupina(1, 1, compartment, dilec, stand, QStringLiteral("1"));
+        sg->SetGeometry(parcelReportRing(x0, y0, x1, y1));
+        sg->SetSkupinaParcel(g1);
+        detAreas->AddElement(sg);
+        parcelReportBox(*detLines, x0, y0, x1, y1);
+    }
+
     ParcelLayers()
     {
         area = parcels.CreateKatastrCislo(600001);
@@ -320,14 +331,8 @@ TEST_F(SoupisParcelTest, ParcelRowsNameBuildingParcelsRoundAreasAndNameEachUnitO
 {
     ParcelLayers l;
     // Stands 1A2 over y 100..200 and 1A3 over y 200..300, x 0..100.
-    for (int stand : {2, 3}) {
-        Tgis_PorostniSkupina *sg = l.forest.CreateSkupina(1, 1, 1, QStringLiteral("A"), QString::number(stand),
-                                                          QStringLiteral("1"));
-        sg->SetGeometry(parcelReportRing(0, 100.0 * (stand - 1), 100, 100.0 * stand));
-        sg->SetSkupinaParcel(l.g1);
-        l.detAreas->AddElement(sg);
-        parcelReportBox(*l.detLines, 0, 100.0 * (stand - 1), 100, 100.0 * stand);
-    }
+    for (int stand : {2, 3})
+        l.stand(1, QStringLiteral("A"), QString::number(stand), 0, 100.0 * (stand - 1), 100, 100.0 * stand);
     l.forest.SetUpdateAll(true);
     // Building parcel 45/1 across both stands: 20 x 100.00314 m.
     l.parcel(l.g1, -45, 1, 20, 150, 40, 250.00314);
@@ -384,12 +389,7 @@ TEST_F(SoupisParcelTest, UnitsReadInThePlansOrderAndAnUndrawnParcelIsListedWithI
     } stands[] = {{10, "B", "1"}, {1, "C", "1"}, {3, "B", "1"}, {1, "a", "2"}, {1, "B", "2"}, {1, "B", "1"}};
     double x = 0;
     for (const auto &st : stands) {
-        Tgis_PorostniSkupina *sg = l.forest.CreateSkupina(1, 1, st.compartment, QString::fromLatin1(st.dilec),
-                                                          QString::fromLatin1(st.stand), QStringLiteral("1"));
-        sg->SetGeometry(parcelReportRing(x, 200, x + 20, 300));
-        sg->SetSkupinaParcel(l.g1);
-        l.detAreas->AddElement(sg);
-        parcelReportBox(*l.detLines, x, 200, x + 20, 300);
+        l.stand(st.compartment, QString::fromLatin1(st.dilec), QString::fromLatin1(st.stand), x, 200, x + 20, 300);
         x += 20;
     }
     l.forest.SetUpdateAll(true);
@@ -399,10 +399,11 @@ TEST_F(SoupisParcelTest, UnitsReadInThePlansOrderAndAnUndrawnParcelIsListedWithI
     undrawn->CreateParCast()->SetKATPAR_KOD(2);
     l.parcels.SetUpdateAll(true);
 
+    // A line of the designations' column ends after a comma.
     const struct {
         bool lho;
         const char *units;
-    } layouts[] = {{false, "1 A,1 B,1 C,3 B,10 B"}, {true, "1 A 2,1 B 1,1 B 2,1 C 1,3 B 1,10 B 1"}};
+    } layouts[] = {{false, "1 A,1 B,1 C,\n3 B,10 B"}, {true, "1 A 2,1 B 1,\n1 B 2,1 C 1,\n3 B 1,10 B 1"}};
     for (const auto &layout : layouts) {
         SCOPED_TRACE(layout.lho ? "LHO" : "plain");
         ForgetSessionWorkbooks();
@@ -442,6 +443,70 @@ TEST_F(SoupisParcelTest, UnitsReadInThePlansOrderAndAnUndrawnParcelIsListedWithI
         EXPECT_EQ(cells.value(QStringLiteral("B%1").arg(sums)).toString(), QStringLiteral("SUMA: "));
         EXPECT_EQ(cells.value(QStringLiteral("C%1").arg(sums)).toString(), QStringLiteral("=SUM(C4:C%1)").arg(r20));
     }
+}
+
+// A parcel over twelve sub-compartments: its designations wrap in their
+// column of 15, a line ending after a comma and no designation split, the
+// row grown to its four lines and its values at its top; the sheet prints
+// one page across (portrait, as many pages down as it takes), columns H
+// (no heading, 1 wide) and I (15) as they are laid out.
+TEST_F(SoupisParcelTest, LongDesignationListsWrapInTheirColumnAndTheSheetPrintsOnePageAcross)
+{
+    ParcelLayers l;
+    double x = 0;
+    for (int compartment = 1; compartment <= 4; ++compartment)
+        for (const char *dilec : {"A", "B", "C"}) {
+            // Stands 1A2 .. 4C2: the fixture's 1A1 and 2B1 stay as they are.
+            l.stand(compartment, QString::fromLatin1(dilec), QStringLiteral("2"), x, 200, x + 10, 300);
+            x += 10;
+        }
+    l.forest.SetUpdateAll(true);
+    l.parcel(l.g1, 20, 0, 0, 200, x, 300);
+    l.parcels.SetUpdateAll(true);
+
+    TSoupisParcel tool;
+    setUpTool(tool, l);
+    tool.DoIt();
+    const QString saved = path(QStringLiteral("Soupis parcel podle parcel.xlsx"));
+    VOREM_READ_BACK(json, saved);
+    const QJsonObject sheet =
+        json.value(QStringLiteral("sheets")).toObject().value(QStringLiteral("Soupis parcel")).toObject();
+    const QJsonObject cells = sheet.value(QStringLiteral("cells")).toObject();
+    const QJsonObject formats = sheet.value(QStringLiteral("formats")).toObject();
+    int r20 = 0;
+    for (int r = 4; r < 12 && !r20; ++r)
+        if (cells.value(QStringLiteral("A%1").arg(r)).toDouble() == 20)
+            r20 = r;
+    ASSERT_GT(r20, 0);
+    const QString row = QString::number(r20);
+    EXPECT_EQ(cells.value(QStringLiteral("I") + row).toString(),
+              QStringLiteral("1 A,1 B,1 C,\n2 A,2 B,2 C,\n3 A,3 B,3 C,\n4 A,4 B,4 C"));
+    const QJsonObject designations = formats.value(QStringLiteral("I") + row).toObject();
+    EXPECT_TRUE(designations.value(QStringLiteral("wrap")).toBool());
+    EXPECT_EQ(designations.value(QStringLiteral("vertical")).toString(), QStringLiteral("top"));
+    const QJsonObject number = formats.value(QStringLiteral("A") + row).toObject();
+    EXPECT_EQ(number.value(QStringLiteral("vertical")).toString(), QStringLiteral("top"));
+    EXPECT_EQ(number.value(QStringLiteral("horizontal")).toString(), QStringLiteral("center"));
+    const std::unique_ptr<excel::Workbook> book = excel::Workbook::open(saved);
+    const double line = book->sheetAt(0)->defaultRowHeight();
+    const QJsonObject heights = sheet.value(QStringLiteral("heights")).toObject();
+    EXPECT_DOUBLE_EQ(heights.value(row).toDouble(), 4 * line);
+    // A short list keeps its row one line high.
+    EXPECT_EQ(cells.value(QStringLiteral("I4")).toString(), QStringLiteral("1 A,2 B"));
+    EXPECT_TRUE(formats.value(QStringLiteral("I4")).toObject().value(QStringLiteral("wrap")).toBool());
+    EXPECT_FALSE(heights.contains(QStringLiteral("4")));
+
+    EXPECT_TRUE(sheet.value(QStringLiteral("fitToPage")).toBool());
+    EXPECT_EQ(sheet.value(QStringLiteral("fitToWidth")).toInt(), 1);
+    EXPECT_EQ(sheet.value(QStringLiteral("fitToHeight")).toInt(), 0);
+    EXPECT_NE(sheet.value(QStringLiteral("orientation")).toString(), QStringLiteral("landscape"));
+    const QJsonObject widths = sheet.value(QStringLiteral("widths")).toObject();
+    EXPECT_DOUBLE_EQ(widths.value(QStringLiteral("I")).toDouble(), 15);
+    EXPECT_DOUBLE_EQ(widths.value(QStringLiteral("H")).toDouble(), 1);
+    EXPECT_FALSE(cells.contains(QStringLiteral("H2")));
+    EXPECT_EQ(cells.value(QStringLiteral("I2")).toString(), QStringLiteral("Označení"));
+    EXPECT_EQ(cells.value(QStringLiteral("J2")).toString(), QStringLiteral("Poznámka"));
+    KeepRenderingWhenAsked(saved);
 }
 
 // A second inventory keeps the first one's workbook after "Ne" and takes

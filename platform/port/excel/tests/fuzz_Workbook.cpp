@@ -44,6 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             s->autoFitColumns(1, 20);
             (void)s->columnWidth(3);
             s->setLandscape(!s->isLandscape());
+            s->setFitToPagesWide(s->fitToPagesWide() > 0 ? 0 : 1);
+            s->setWrapText({1, 1, 2, 2}, !s->wrapText(1, 1));
+            (void)s->rowHeight(1);
             s->insertRows(2, 2);
             s->copyRows(1, 2, 6);
             s->deleteRows(1, 3);

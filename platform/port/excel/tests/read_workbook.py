@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Reads a workbook with openpyxl and prints what the tests compare, as JSON:
 per sheet the cells (values, formulas with "="), merged areas, row breaks,
-row heights, bottom borders, fonts and font colours of formatted cells; the
+row heights, bottom borders, fonts, font colours, alignment and wrapping of
+formatted cells, the printed page's orientation and scale to pages; the
 workbook-level names with their references.
 
 With --serve it reads one workbook per input line (see serve())."""
@@ -59,11 +60,14 @@ def read(path):
                 color = ""
                 if c.font is not None and c.font.color is not None and c.font.color.type == "rgb":
                     color = str(c.font.color.rgb)
-                if (c.number_format != "General" or (a is not None and (a.horizontal or a.textRotation))
+                if (c.number_format != "General"
+                        or (a is not None and (a.horizontal or a.textRotation or a.wrap_text or a.vertical))
                         or (c.font is not None and (c.font.b or c.font.u)) or color):
                     formats[c.coordinate] = {
                         "numFmt": c.number_format,
                         "horizontal": (a.horizontal or "") if a is not None else "",
+                        "vertical": (a.vertical or "") if a is not None else "",
+                        "wrap": bool(a.wrap_text) if a is not None else False,
                         "rotation": int(a.textRotation or 0) if a is not None else 0,
                         "bold": bool(c.font.b) if c.font is not None else False,
                         "underline": bool(c.font.u) if c.font is not None else False,
@@ -96,6 +100,12 @@ def read(path):
             "formats": formats,
             "widths": widths,
             "orientation": ws.page_setup.orientation or "",
+            # The scale to pages: on or off, and the pages across and down
+            # (-1 where the file names no count).
+            "fitToPage": bool(ws.sheet_properties.pageSetUpPr is not None
+                              and ws.sheet_properties.pageSetUpPr.fitToPage),
+            "fitToWidth": -1 if ws.page_setup.fitToWidth is None else int(ws.page_setup.fitToWidth),
+            "fitToHeight": -1 if ws.page_setup.fitToHeight is None else int(ws.page_setup.fitToHeight),
             "conditional": sorted(conditional),
             "validations": sorted(validations),
         }

@@ -246,6 +246,131 @@ TEST_F(WorkbookTest, LandscapeIsSetOnNewAndOnReadPageSettings)
               QStringLiteral("landscape"));
 }
 
+// Wrapped texts in a column 15 wide: a row grows by the lines its text
+// takes (its line feeds, its words filling each line, a word wider than
+// the column taking the lines its width takes) unless the text is not
+// wrapped, lies in a merged area or the row has a height of its own.
+TEST_F(WorkbookTest, WrappedTextsMakeTheirRowTallerByTheirLines)
+{
+    auto wb = Workbook::create(QStringLiteral("Soupis"));
+    Sheet *s = wb->sheetAt(0);
+    s->setColumnWidth(2, 3, 15);
+    const struct {
+        const char *text;
+        bool wrap;
+        bool merged;
+        double ownHeight;
+        int lines; // 0: the row keeps the default height, written without one
+    } cases[] = {
+        {"1 A,1 B,1 C", true, false, -1, 0},               // one line
+        {"1 A,1 B,1 C,\n2 A,2 B", true, false, -1, 2},     // a line feed
+        {"1 A,1 B,\n\n2 A", true, false, -1, 3},           // an empty line between
+        {"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx", true, false, -1, 3}, // 40 characters
+        {"1 A 1,1 B 1,1 C 1,2 A 1,2 B 1", true, false, -1, 2}, // words filling lines
+        {"1 A,1 B,1 C,\n2 A,2 B", false, false, -1, 0},    // not wrapped
+        {"1 A,1 B,1 C,\n2 A,2 B", true, true, -1, 0},      // merged B:C
+        {"1 A,1 B,1 C,\n2 A,2 B", true, false, 20, 0},     // its own height
+    };
+    int r = 1;
+    for (const auto &c : cases) {
+        ++r;
+        s->setString(r, 2, QString::fromUtf8(c.text));
+        s->setWrapText({r, 2, r, 2}, c.wrap);
+        if (c.merged)
+            s->merge({r, 2, r, 3});
+        if (c.ownHeight > 0)
+            s->setRowHeight(r, c.ownHeight);
+        EXPECT_EQ(s->wrapText(r, 2), c.wrap) << c.text;
+    }
+    s->setVerticalAlignment({2, 1, 2, 2}, QStringLiteral("top"));
+    EXPECT_EQ(s->verticalAlignment(2, 2), QStringLiteral("top"));
+    EXPECT_TRUE(s->wrapText(2, 2)) << "the alignment keeps the wrapping";
+    EXPECT_EQ(s->verticalAlignment(3, 2), QString());
+
+    const QString out = path(QStringLiteral("zalomene.xlsx"));
+    wb->saveAs(out);
+    auto again = Workbook::open(out);
+    VOREM_READ_BACK(json, out);
+    const QJsonObject sheet = LayoutSheetOf(json, QStringLiteral("Soupis"));
+    const QJsonObject heights = sheet.value(QStringLiteral("heights")).toObject();
+    r = 1;
+    for (const auto &c : cases) {
+        ++r;
+        SCOPED_TRACE(c.text);
+        const QString row = QString::number(r);
+        const double expected = c.ownHeight > 0 ? c.ownHeight : c.lines * s->defaultRowHeight();
+        EXPECT_DOUBLE_EQ(s->rowHeight(r), expected > 0 ? expected : s->defaultRowHeight());
+        EXPECT_DOUBLE_EQ(again->sheetAt(0)->rowHeight(r), s->rowHeight(r));
+        if (expected > 0)
+            EXPECT_DOUBLE_EQ(heights.value(row).toDouble(), expected);
+        else
+            EXPECT_FALSE(heights.contains(row));
+        EXPECT_EQ(LayoutFormatOf(sheet, QStringLiteral("B") + row).value(QStringLiteral("wrap")).toBool(), c.wrap);
+    }
+    EXPECT_EQ(LayoutFormatOf(sheet, QStringLiteral("B2")).value(QStringLiteral("vertical")).toString(),
+              QStringLiteral("top"));
+    EXPECT_EQ(LayoutFormatOf(sheet, QStringLiteral("A2")).value(QStringLiteral("vertical")).toString(),
+              QStringLiteral("top"));
+}
+
+// One page across: set on a new sheet, on one whose properties a template
+// brings (kept beside it), and taken back (the rendering is below).
+TEST_F(WorkbookTest, ASheetFitsOnePageAcrossAsManyDownAsItTakes)
+{
+    std::vector<PackagePart> parts = Workbook::newPackageParts(QStringLiteral("Vzor"));
+    for (PackagePart &part : parts)
+        if (part.name == u"xl/worksheets/sheet1.xml") {
+            const int at = int(part.data.indexOf("<sheetFormatPr"));
+            ASSERT_GE(at, 0) << part.data.toStdString();
+            part.data.insert(at, "<sheetPr codeName=\"List1\"><tabColor rgb=\"FF00B050\"/></sheetPr>");
+        }
+    auto wb = Workbook::fromParts(std::move(parts), QStringLiteral("vzor.xlsx"));
+    Sheet *read = wb->sheetAt(0);
+    Sheet *fresh = wb->addSheet(QStringLiteral("Nový"));
+    Sheet *plain = wb->addSheet(QStringLiteral("Bez měřítka"));
+    for (Sheet *s : {read, fresh, plain}) {
+        EXPECT_EQ(s->fitToPagesWide(), 0) << s->name().toStdString();
+        s->setColumnWidth(1, 20, 12);
+        for (int c = 1; c <= 20; ++c)
+            s->setString(1, c, QStringLiteral("Sloupec %1").arg(c));
+    }
+    read->setFitToPagesWide(1);
+    fresh->setFitToPagesWide(1);
+    fresh->setLandscape(false);
+    plain->setFitToPagesWide(1);
+    plain->setFitToPagesWide(0);
+    EXPECT_EQ(read->fitToPagesWide(), 1);
+    EXPECT_EQ(plain->fitToPagesWide(), 0);
+    const QString out = path(QStringLiteral("na_sirku_stranky.xlsx"));
+    wb->saveAs(out);
+    auto again = Workbook::open(out);
+    EXPECT_EQ(again->sheetAt(0)->fitToPagesWide(), 1);
+    EXPECT_EQ(again->sheetAt(1)->fitToPagesWide(), 1);
+    EXPECT_EQ(again->sheetAt(2)->fitToPagesWide(), 0);
+
+    VOREM_READ_BACK(json, out);
+    for (const char *name : {"Vzor", "Nový"}) {
+        SCOPED_TRACE(name);
+        const QJsonObject sheet = LayoutSheetOf(json, QString::fromUtf8(name));
+        EXPECT_TRUE(sheet.value(QStringLiteral("fitToPage")).toBool());
+        EXPECT_EQ(sheet.value(QStringLiteral("fitToWidth")).toInt(), 1);
+        EXPECT_EQ(sheet.value(QStringLiteral("fitToHeight")).toInt(), 0);
+    }
+    EXPECT_EQ(LayoutSheetOf(json, QStringLiteral("Nový")).value(QStringLiteral("orientation")).toString(),
+              QStringLiteral("portrait"));
+    EXPECT_FALSE(LayoutSheetOf(json, QStringLiteral("Bez měřítka")).value(QStringLiteral("fitToPage")).toBool());
+    // The template's own properties stay beside the scale.
+    bool seen = false;
+    for (const PackagePart &part : again->packageParts(false))
+        if (part.name == u"xl/worksheets/sheet1.xml") {
+            seen = true;
+            EXPECT_TRUE(part.data.contains("<sheetPr codeName=\"List1\"><tabColor rgb=\"FF00B050\"/>"
+                                           "<pageSetUpPr fitToPage=\"1\"/></sheetPr>"))
+                << part.data.toStdString();
+        }
+    EXPECT_TRUE(seen);
+}
+
 // A sheet with a conditional format and two validations, as a template
 // made elsewhere brings them.
 std::unique_ptr<Workbook> LayoutRulesWorkbook()
@@ -316,7 +441,9 @@ TEST_F(WorkbookTest, RulesOfConditionalFormatsAndValidationsFollowRows)
               QJsonArray({QJsonArray({QStringLiteral("B2:B5"), QJsonArray({QStringLiteral("$B2>$C$6")})})}));
 }
 
-TEST_F(WorkbookTest, FormattedWideSheetRendersOnOneLandscapePage)
+// Rendered: fitted columns across a landscape A4, and a sheet of twenty
+// columns of 12 (twice a portrait page's width) fitted to one page across.
+TEST_F(WorkbookTest, FormattedWideSheetRendersOnOneLandscapePageAndAFittedOneOnOnePortraitPage)
 {
     auto wb = Workbook::create(QStringLiteral("Soupis"));
     Sheet *s = wb->sheetAt(0);
@@ -336,21 +463,31 @@ TEST_F(WorkbookTest, FormattedWideSheetRendersOnOneLandscapePage)
     s->setTextOrientation({2, 12, 2, 12}, 90);
     s->autoFitColumns(1, 12);
     s->setLandscape(true);
+    Sheet *fitted = wb->addSheet(QStringLiteral("Na šířku stránky"));
+    fitted->setColumnWidth(1, 20, 12);
+    for (int c = 1; c <= 20; ++c)
+        fitted->setString(1, c, QStringLiteral("Sloupec %1").arg(c));
+    fitted->setString(60, 1, QStringLiteral("konec"));
+    fitted->setFitToPagesWide(1);
     const QString out = path(QStringLiteral("soupis.xlsx"));
     wb->saveAs(out);
     QString why;
     const QString pdf = excel::test::ConvertWithLibreOffice(out, QStringLiteral("pdf"), path(QStringLiteral("pdf")), &why);
     if (pdf.isEmpty())
         GTEST_SKIP() << "LibreOffice could not convert: " << why.toStdString();
-    // One page: the twelve fitted columns fit across a landscape A4.
+    // A page each: the twelve fitted columns fit across a landscape A4, the
+    // twenty columns on a portrait one.
     QProcess info;
-    info.start(QStringLiteral("pdfinfo"), {pdf});
+    info.start(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                           QStringLiteral("2"), pdf});
     if (!info.waitForFinished(60000) || info.exitCode() != 0)
         GTEST_SKIP() << "pdfinfo did not run";
     const QString text = QString::fromUtf8(info.readAllStandardOutput());
-    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Page size:\\s+841"))))
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n")))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Page +1 size:\\s+841"))))
         << text.toStdString(); // A4 across
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Page +2 size:\\s+595"))))
+        << text.toStdString(); // A4 upright
     if (const QByteArray keep = qgetenv("VOREM_KEEP_PDF"); !keep.isEmpty())
         QFile::copy(pdf, QString::fromLocal8Bit(keep));
 }

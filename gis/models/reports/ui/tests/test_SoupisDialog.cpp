@@ -245,7 +245,7 @@ TEST_F(SoupisDialogTest, ImportedParcelsAreListedByParcelAndByCompartment)
                 const double v = it.value().toDouble();
                 EXPECT_EQ(std::round(v * 10000) / 10000, v) << name.toStdString();
             } else if (name.front() == u'I' && k.druh == std::string_view("Parcely")) {
-                const QStringList units = it.value().toString().split(u',');
+                const QStringList units = it.value().toString().remove(u'\n').split(u',');
                 EXPECT_EQ(QSet<QString>(units.begin(), units.end()).size(), units.size())
                     << name.toStdString() << " " << it.value().toString().toStdString();
             }
