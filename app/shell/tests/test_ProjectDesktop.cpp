@@ -73,7 +73,6 @@
 #include <QFileSystemModel>
 #include <QListWidget>
 #include <QProcess>
-#include <QTableWidget>
 #include <QTreeView>
 #include <QGuiApplication>
 #include <QHeaderView>
