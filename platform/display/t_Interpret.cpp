@@ -291,4 +291,9 @@ LayerDrawScope::~LayerDrawScope()
         m_device->TransparencyEnd();
 }
 
+bool OutlinedWhenJoined(const ClassInfo &c)
+{
+    return c.name == QLatin1String("TSHPAreaElement");
+}
+
 } // namespace pluvo

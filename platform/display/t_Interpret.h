@@ -187,4 +187,10 @@ private:
     bool m_transparent = false;
 };
 
+// Whether map objects of the class, joined to a map whose script has no
+// row of its own for them, are drawn as outlines of their geometry though
+// the default row would fill them (a shapefile's area records): under the
+// map's fills they would not be seen, so they are drawn over it.
+bool OutlinedWhenJoined(const ClassInfo &c);
+
 } // namespace pluvo

@@ -272,6 +272,10 @@ private:
     // The layers of the model's "DATA" that no map of "MAPS" lists join
     // the maps; true when one did.
     bool listNewLayersInMaps();
+    // A window open over the maps (the thematic maps window: a tool whose
+    // input they are) takes them again, so that it lists the layers that
+    // joined them at once.
+    void showMapsAgain(TElement *maps);
     bool loadProjectFromFile(const QString &file);
     // What a save of the open project left to say: empty when it was
     // saved or had nothing to save, else the Czech reason and its icon.

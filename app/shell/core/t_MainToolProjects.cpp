@@ -362,10 +362,21 @@ void TMainTool::LoadMaps()
 void TMainTool::resetMaps()
 {
     TObjectModel *model = objectModel();
-    listNewLayersInMaps();
-    if (TElement *maps = model ? model->FindElementName(QStringLiteral("MAPS")) : nullptr)
+    const bool listed = listNewLayersInMaps();
+    if (TElement *maps = model ? model->FindElementName(QStringLiteral("MAPS")) : nullptr) {
         if (maps->HasPropertyByName(QStringLiteral("Reset")))
             maps->SetPropertyBooleanByName(QStringLiteral("Reset"), true);
+        if (listed)
+            showMapsAgain(maps);
+    }
+}
+
+void TMainTool::showMapsAgain(TElement *maps)
+{
+    const WeakRef<TElement> shown(maps);
+    for (int i = 0; i < ToolCount() && shown; ++i)
+        if (TTool *tool = GetTool(i); tool && tool->Input() == shown.get())
+            tool->SetInput(shown.get());
 }
 
 bool TMainTool::listNewLayersInMaps()
@@ -403,8 +414,10 @@ void TMainTool::modelChanged(TElement *changed)
     }
     // A layer that came into the data is listed in the maps and bound.
     if (ofProject && listNewLayersInMaps())
-        if (TElement *maps = model->FindElementName(QStringLiteral("MAPS")))
+        if (TElement *maps = model->FindElementName(QStringLiteral("MAPS"))) {
             maps->SetPropertyBooleanByName(QStringLiteral("Reset"), true);
+            showMapsAgain(maps);
+        }
 }
 
 void TMainTool::SaveMaps()

@@ -22,12 +22,15 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QStorageInfo>
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace vorem::shell {
 
@@ -193,7 +196,7 @@ TF_layimpForm::TF_layimpForm(QWidget *parent) : QDialog(parent)
     lbSize = new QLabel(source);
     lbSize->setObjectName(QStringLiteral("lbSize"));
     left->addWidget(lbSize);
-    layout->addWidget(source, 1);
+    layout->addWidget(source, 2);
 
     auto *buttons = new QVBoxLayout;
     SB_Up = new QToolButton(this);
@@ -238,7 +241,8 @@ TF_layimpForm::TF_layimpForm(QWidget *parent) : QDialog(parent)
     OutLayers->verticalHeader()->setDefaultSectionSize(20);
     OutLayers->setContextMenuPolicy(Qt::CustomContextMenu);
     OutLayers->setMinimumWidth(310);
-    layout->addWidget(OutLayers, 1);
+    // The lines hold whole paths: the grid takes the larger part.
+    layout->addWidget(OutLayers, 3);
 
     auto edit = [this](QString (*f)(const QString &)) { return [this, f] { EditCurrent(f); }; };
     LayMenu = new QMenu(this);
@@ -277,6 +281,14 @@ TF_layimpForm::TF_layimpForm(QWidget *parent) : QDialog(parent)
 
     connect(OutLayers, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { LayMenu->popup(OutLayers->viewport()->mapToGlobal(at)); });
+    // A line added, edited by a button or typed: it reads whole, in the
+    // column and in its tooltip.
+    connect(OutLayers, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
+        if (item->toolTip() != item->text())
+            item->setToolTip(item->text());
+        fitLinesColumn();
+    });
+    OutLayers->viewport()->installEventFilter(this);
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     connect(SB_Up, &QToolButton::clicked, this, [this] { MoveUp(); });
@@ -316,7 +328,7 @@ TF_layimpForm::TF_layimpForm(QWidget *parent) : QDialog(parent)
     });
     connect(InFile, &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem *item) { AddFileLine(QDir(m_folder).filePath(item->text())); });
-    resize(820, 520);
+    resize(1000, 520);
 }
 
 QString TF_layimpForm::rowText(int row) const
@@ -391,6 +403,11 @@ void TF_layimpForm::showEvent(QShowEvent *event)
 
 bool TF_layimpForm::eventFilter(QObject *watched, QEvent *event)
 {
+    if (OutLayers && watched == OutLayers->viewport()) {
+        if (event->type() == QEvent::Resize)
+            fitLinesColumn();
+        return QDialog::eventFilter(watched, event);
+    }
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::Wheel:
@@ -417,6 +434,20 @@ void TF_layimpForm::bringFolderIntoSight()
     // The rows just read laid out first, so that the place is known.
     InDir->doItemsLayout();
     InDir->scrollTo(folder, QAbstractItemView::PositionAtCenter);
+}
+
+void TF_layimpForm::fitLinesColumn()
+{
+    // The column as wide as the longest line (the grid then scrolls
+    // sideways), and as the grid at least.
+    const QFontMetrics metrics = OutLayers->fontMetrics();
+    int widest = 0;
+    for (int r = 0; r < OutLayers->rowCount(); ++r)
+        widest = std::max(widest, metrics.horizontalAdvance(rowText(r)));
+    const int margins = 2 * (OutLayers->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, OutLayers) + 1);
+    const int width = std::max({300, OutLayers->viewport()->width(), widest + margins + metrics.averageCharWidth()});
+    if (OutLayers->columnWidth(0) != width)
+        OutLayers->setColumnWidth(0, width);
 }
 
 QString TF_layimpForm::SizeText(qint64 bytes)

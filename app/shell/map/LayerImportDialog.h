@@ -111,6 +111,8 @@ private:
     void keepFolderInSight();
     QString rowText(int row) const;
     void setRowText(int row, const QString &text);
+    // Every line whole: the column as wide as its longest line.
+    void fitLinesColumn();
 
     QFileSystemModel *m_folders = nullptr;
     QString m_folder;

@@ -75,6 +75,7 @@
 #include <QProcess>
 #include <QTreeView>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QStatusBar>
@@ -552,10 +553,10 @@ protected:
         return pictureOf(map);
     }
     // "Soubor › Import vrstev…": the real dialog, answered when it shows:
-    // its file type set to shapefiles, the file double-clicked, OK; the
+    // its file type set to shapefiles, the files double-clicked, OK; the
     // layers merged into the project's data. Answers the folder the dialog
     // opened at.
-    QString importByLayerDialog(const QString &fileName, const std::function<void()> &beforeOk = {})
+    QString importByLayerDialog(const QStringList &fileNames, const std::function<void()> &beforeOk = {})
     {
         QString opened;
         const std::unique_ptr<QTimer> answer = answerDialogOnce(
@@ -580,9 +581,11 @@ protected:
                 auto *files = dialog->findChild<QListWidget *>(QStringLiteral("InFile"));
                 if (filter && files) {
                     filter->setCurrentIndex(filter->findData(QStringLiteral("*.SHP")));
-                    const QList<QListWidgetItem *> found = files->findItems(fileName, Qt::MatchFixedString);
-                    if (!found.isEmpty())
-                        Q_EMIT files->itemDoubleClicked(found.first());
+                    for (const QString &fileName : fileNames) {
+                        const QList<QListWidgetItem *> found = files->findItems(fileName, Qt::MatchFixedString);
+                        if (!found.isEmpty())
+                            Q_EMIT files->itemDoubleClicked(found.first());
+                    }
                 }
                 if (beforeOk)
                     beforeOk();
@@ -999,19 +1002,45 @@ int differingPixels(const QImage &a, const QImage &b)
     return n;
 }
 
-// Runs ogr2ogr (GDAL, the independent writer) on a GeoJSON text of
-// EPSG:5514 lines (model coordinates are EPSG:5514's).
-bool writeWithOgr(const QString &target, const char *driver, const std::vector<ModelLine> &lines)
+// A wetland of 200 × 200 m with a hole of 30 × 30 m, its borders along
+// the middles of the sample's stands (x0, y0: the unit box's corner): the
+// outer ring, then the hole's.
+std::vector<ModelLine> wetlandRings(double x0, double y0)
 {
-    QStringList features;
-    for (const ModelLine &line : lines) {
-        QStringList points;
-        for (const QPointF &p : line)
-            points << QStringLiteral("[%1,%2]").arg(p.x(), 0, 'f', 2).arg(p.y(), 0, 'f', 2);
-        features << QStringLiteral("{\"type\":\"Feature\",\"properties\":{\"nazev\":\"cesta\"},"
-                                   "\"geometry\":{\"type\":\"LineString\",\"coordinates\":[%1]}}")
-                        .arg(points.join(u','));
+    return {{QPointF(x0 + 850, y0 + 550), QPointF(x0 + 1050, y0 + 550), QPointF(x0 + 1050, y0 + 750),
+             QPointF(x0 + 850, y0 + 750), QPointF(x0 + 850, y0 + 550)},
+            {QPointF(x0 + 935, y0 + 635), QPointF(x0 + 935, y0 + 665), QPointF(x0 + 965, y0 + 665),
+             QPointF(x0 + 965, y0 + 635), QPointF(x0 + 935, y0 + 635)}};
+}
+
+// The GeoJSON coordinates of a line.
+QString jsonPoints(const ModelLine &line)
+{
+    QStringList points;
+    for (const QPointF &p : line)
+        points << QStringLiteral("[%1,%2]").arg(p.x(), 0, 'f', 2).arg(p.y(), 0, 'f', 2);
+    return QLatin1Char('[') + points.join(u',') + QLatin1Char(']');
+}
+
+// Runs ogr2ogr (GDAL, the independent writer) on a GeoJSON text of
+// EPSG:5514 geometries (model coordinates are EPSG:5514's): lines, or one
+// polygon whose first ring is the outer one.
+bool writeWithOgr(const QString &target, const char *driver, const std::vector<ModelLine> &lines, bool polygon = false)
+{
+    QStringList geometries;
+    if (polygon) {
+        QStringList rings;
+        for (const ModelLine &ring : lines)
+            rings << jsonPoints(ring);
+        geometries << QStringLiteral("{\"type\":\"Polygon\",\"coordinates\":[%1]}").arg(rings.join(u','));
+    } else {
+        for (const ModelLine &line : lines)
+            geometries << QStringLiteral("{\"type\":\"LineString\",\"coordinates\":%1}").arg(jsonPoints(line));
     }
+    QStringList features;
+    for (const QString &geometry : geometries)
+        features << QStringLiteral("{\"type\":\"Feature\",\"properties\":{\"nazev\":\"%1\"},\"geometry\":%2}")
+                        .arg(QFileInfo(target).completeBaseName(), geometry);
     const QString json = target + QStringLiteral(".geojson");
     QFile file(json);
     if (!file.open(QIODevice::WriteOnly))
@@ -1027,14 +1056,51 @@ bool writeWithOgr(const QString &target, const char *driver, const std::vector<M
     return done && QFileInfo::exists(target);
 }
 
+// Whether a pixel near the place stands out from the picture before it
+// there: its brightness differs by a third of the range at least, as black
+// does from the stands' greens (a light grey over a light stand does not).
+bool standsOutAround(const QImage &before, const QImage &after, QPoint at)
+{
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+            const QPoint p = at + QPoint(dx, dy);
+            if (before.rect().contains(p) && after.rect().contains(p) &&
+                std::abs(qGray(before.pixel(p)) - qGray(after.pixel(p))) >= 80)
+                return true;
+        }
+    return false;
+}
+
+// The thematic maps window's layer list, when the window is open.
+QTreeWidget *thematicLayerList()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *list = w->isVisible() ? w->findChild<QTreeWidget *>(QStringLiteral("ListLayers")) : nullptr)
+            return list;
+    return nullptr;
+}
+
+QStringList itemTexts(const QTreeWidget *list)
+{
+    QStringList texts;
+    for (int i = 0; list && i < list->topLevelItemCount(); ++i)
+        texts << list->topLevelItem(i)->text(0);
+    return texts;
+}
+
 // The imports of the menus on the sample, opened at the program's start:
 // "LHP › Katastr › Import výměnného formátu (VFK)…", "Soubor › Import z
 // GeoPackage…" and "Soubor › Import vrstev…" (the real dialog, opened at
-// the project's folder, the shapefile double-clicked and OK). The stands
-// keep their colours and hatches everywhere (under the parcels too), the
-// parcels are drawn as their lines, the GeoPackage's and the shapefile's
-// lines are drawn and listed, Home reaches them; after "Soubor › Uložit"
-// and a restart the map is drawn as before.
+// the project's folder, a shapefile of lines and one of areas with a hole
+// double-clicked and OK), with the thematic maps window open by "LHP ›
+// Tematické mapy": its list shows the new layers at once, each name whole,
+// and a wider window gives the names more room. The stands keep their
+// colours and hatches everywhere (under the parcels and inside the
+// imported areas too: they are outlined over the stands, not filled), the
+// parcels are drawn as their lines, the GeoPackage's and the shapefiles'
+// lines and the areas' outlines are drawn and stand out from the stands,
+// Home reaches them; after "Soubor › Uložit" and a restart the map is
+// drawn as before.
 TEST_F(ProjectDesktop, ImportedLayersAreDrawnOverIntactStandsAndAgainAfterARestart)
 {
     TGraphicForm *map = startWith(QDir(sampleFolder()).filePath(QStringLiteral("Vzor.ZPR")));
@@ -1044,6 +1110,13 @@ TEST_F(ProjectDesktop, ImportedLayersAreDrawnOverIntactStandsAndAgainAfterAResta
     const TDoubleRect unit{x0 - 20, y0 - 20, x1 + 20, y1 + 20};
     const QImage before = pictureAt(map, unit);
     ASSERT_FALSE(before.isNull());
+    QAction *thematic = scriptItem(desktop->Window(), QStringLiteral("Tematické mapy"));
+    ASSERT_TRUE(thematic);
+    thematic->trigger();
+    settle();
+    QTreeWidget *layerList = thematicLayerList();
+    ASSERT_TRUE(layerList);
+    EXPECT_EQ(itemTexts(layerList).join(u',').toStdString(), listedLayers().join(u',').toStdString()) << "the thematic maps window's layers";
 
     // The parcels: a 2 × 2 grid of 100 m from national Y 744400, X 1045200.
     ASSERT_FALSE(importParcels().isEmpty());
@@ -1062,27 +1135,68 @@ TEST_F(ProjectDesktop, ImportedLayersAreDrawnOverIntactStandsAndAgainAfterAResta
     EXPECT_TRUE(host.messages().contains(
         QStringLiteral("Import z GeoPackage: načteno vrstev 1 (prvků 1) ze souboru %1.").arg(gpkg)))
         << host.messages().join('\n').toStdString();
-    // A stream of lines in a shapefile, through the layer import dialog.
+    // A stream of lines in a shapefile and a wetland of 200 × 200 m with a
+    // hole in another, their borders along the middles of stands, through
+    // one run of the layer import dialog.
     const ModelLine stream{QPointF(x0 + 100, y1 - 150), QPointF(x0 + 900, y0 + 150)};
     const QString shp = QDir(sampleFolder()).filePath(QStringLiteral("SMALL.shp"));
     ASSERT_TRUE(writeWithOgr(shp, "ESRI Shapefile", {stream}));
-    const QString startFolder = importByLayerDialog(QStringLiteral("SMALL.shp"));
+    const std::vector<ModelLine> wetland = wetlandRings(x0, y0);
+    ASSERT_TRUE(writeWithOgr(QDir(sampleFolder()).filePath(QStringLiteral("Mokrady.shp")), "ESRI Shapefile", wetland,
+                             true));
+    // The dialog's lines (whole paths) read whole: the column as wide as
+    // each, its tooltip the line.
+    int linesSeen = 0;
+    const QString startFolder =
+        importByLayerDialog({QStringLiteral("SMALL.shp"), QStringLiteral("Mokrady.shp")}, [&] {
+            QCoreApplication::processEvents();
+            auto *lines = QApplication::activeModalWidget()
+                              ? QApplication::activeModalWidget()->findChild<QTableWidget *>(QStringLiteral("OutLayers"))
+                              : nullptr;
+            ASSERT_TRUE(lines);
+            for (int r = 0; r < lines->rowCount(); ++r) {
+                const QTableWidgetItem *item = lines->item(r, 0);
+                if (!item || item->text().isEmpty())
+                    continue;
+                ++linesSeen;
+                EXPECT_GE(lines->columnWidth(0), lines->fontMetrics().horizontalAdvance(item->text()))
+                    << "cut: " << item->text().toStdString();
+                EXPECT_EQ(item->toolTip().toStdString(), item->text().toStdString());
+            }
+        });
+    EXPECT_EQ(linesSeen, 2);
     EXPECT_EQ(QDir(startFolder), QDir(sampleFolder())) << "the dialog opened at " << startFolder.toStdString();
     EXPECT_TRUE(folderInSight) << "the tree does not show the folder it opened at";
-    for (const char *layer : {"cesta", "SMALL"})
+    for (const char *layer : {"cesta", "SMALL", "Mokrady"})
         EXPECT_TRUE(listedLayers().contains(QString::fromLatin1(layer)))
             << layer << " not in " << listedLayers().join(',').toStdString();
     EXPECT_TRUE(mainTool->Project()->Modified());
+
+    // The open thematic maps window lists the map's layers as they are now,
+    // each name whole; widened, it gives the names the room.
+    ASSERT_EQ(thematicLayerList(), layerList);
+    EXPECT_EQ(itemTexts(layerList).join(u',').toStdString(), listedLayers().join(u',').toStdString()) << "the thematic maps window's layers";
+    const QAbstractItemView *view = layerList;
+    EXPECT_GE(layerList->header()->sectionSize(0), view->sizeHintForColumn(0)) << "a layer's name is cut";
+    {
+        QWidget *window = layerList->window();
+        const int names = layerList->header()->sectionSize(0);
+        window->resize(window->width() + 200, window->height());
+        settle();
+        EXPECT_GE(layerList->header()->sectionSize(0), names + 150) << "the names stay as narrow";
+    }
 
     const auto checkDrawn = [&](const QImage &after, const char *when) {
         SCOPED_TRACE(when);
         MapInputDriver input(map);
         // The stands' insides, on a lattice of 25 m, away from what came in
-        // and from the parcels' numbers (at their middles).
+        // and from the parcels' numbers (at their middles); the wetland's
+        // inside and its hole among them.
         std::vector<ModelLine> imported = parcelLines;
         imported.push_back(road);
         imported.push_back(stream);
-        int probes = 0, kept = 0;
+        imported.insert(imported.end(), wetland.begin(), wetland.end());
+        int probes = 0, kept = 0, inWetland = 0, keptInWetland = 0;
         for (double x = x0 + 12.5; x < x1; x += 25)
             for (double y = y0 + 12.5; y < y1; y += 25) {
                 const QPointF p(x, y);
@@ -1096,12 +1210,23 @@ TEST_F(ProjectDesktop, ImportedLayersAreDrawnOverIntactStandsAndAgainAfterAResta
                     continue;
                 ++probes;
                 const QPoint at = input.pixelOf(x, y);
-                kept += before.rect().contains(at) && before.pixel(at) == after.pixel(at);
+                const bool same = before.rect().contains(at) && before.pixel(at) == after.pixel(at);
+                kept += same;
+                if (x > x0 + 850 && x < x0 + 1050 && y > y0 + 550 && y < y0 + 750) {
+                    ++inWetland;
+                    keptInWetland += same;
+                }
             }
         EXPECT_GT(probes, 1000);
         EXPECT_GE(kept, probes * 99 / 100) << "the stands lost their look at " << probes - kept << " of " << probes;
-        // Each line that came in is drawn along its length.
-        for (const ModelLine &line : imported) {
+        EXPECT_GT(inWetland, 30);
+        EXPECT_GE(keptInWetland, inWetland * 95 / 100) << "the wetland hides the stands under it";
+        // Each line that came in is drawn along its length; the road, the
+        // stream and the wetland's rings in a colour that stands out from
+        // the stands under them.
+        for (size_t k = 0; k < imported.size(); ++k) {
+            const ModelLine &line = imported[k];
+            const bool ownColour = k < parcelLines.size();
             int along = 0, drawn = 0;
             for (size_t i = 0; i + 1 < line.size(); ++i)
                 for (double t = 0.1; t < 0.95; t += 0.05) {
@@ -1109,7 +1234,8 @@ TEST_F(ProjectDesktop, ImportedLayersAreDrawnOverIntactStandsAndAgainAfterAResta
                     if (p.x() > x1)
                         continue;
                     ++along;
-                    drawn += changedAround(before, after, input.pixelOf(p.x(), p.y()));
+                    const QPoint at = input.pixelOf(p.x(), p.y());
+                    drawn += ownColour ? changedAround(before, after, at) : standsOutAround(before, after, at);
                 }
             EXPECT_GE(drawn, along * 8 / 10) << "a line from " << line.front().x() << " " << line.front().y();
         }
@@ -1132,7 +1258,8 @@ TEST_F(ProjectDesktop, ImportedLayersAreDrawnOverIntactStandsAndAgainAfterAResta
     ASSERT_FALSE(mainTool->Project()->Modified());
     map = restart();
     ASSERT_TRUE(map);
-    EXPECT_TRUE(modelData()->FindElementName(QStringLiteral("cesta")));
+    for (const char *layer : {"cesta", "SMALL", "Mokrady"})
+        EXPECT_TRUE(modelData()->FindElementName(QString::fromLatin1(layer))) << layer;
     checkDrawn(pictureAt(map, unit), "after a restart");
 }
 
@@ -1458,8 +1585,9 @@ TEST_F(ProjectDesktop, TheMainWindowsTitleEndsWithTheVersionOrTheProject)
 // the copy opened by the menu (…-open.png), the real "Volba vrstev" shown
 // and answered once (…-volba.png), an edit saved by Ctrl+S, a repair and a
 // cadastral import asked about at the quit, the parcels drawn
-// (…-parcels.png), a GeoPackage and a shapefile imported by the menus
-// (the layer import dialog …-import.png, the map …-imports.png), and the
+// (…-parcels.png), a GeoPackage and shapefiles of lines and of areas
+// imported by the menus (the layer import dialog …-import.png, the map
+// …-imports.png), and the
 // copy opened at the next start (…-start.png).
 TEST_F(ProjectDesktop, ScreenPicture)
 {
@@ -1527,9 +1655,9 @@ TEST_F(ProjectDesktop, ScreenPicture)
     wait(2000);
     EXPECT_TRUE(GrabScreenPicture(base + QStringLiteral("-parcels.png")));
 
-    // A GeoPackage's road and a shapefile's stream by the menus, the layer
-    // import dialog shown at the copy's folder (…-import.png), the whole
-    // map with them (…-imports.png).
+    // A GeoPackage's road, a shapefile's stream and one's wetland by the
+    // menus, the layer import dialog shown at the copy's folder
+    // (…-import.png), the whole map with them (…-imports.png).
     double x0, y0, x1, y1;
     vorem::sample::SampleUnitBox(x0, y0, x1, y1);
     const QString folder = QFileInfo(copyFile()).absolutePath();
@@ -1538,11 +1666,13 @@ TEST_F(ProjectDesktop, ScreenPicture)
     ASSERT_TRUE(writeWithOgr(gpkg, "GPKG", {{QPointF(x0 + 150, y0 + 350), QPointF(x1 - 450, y0 + 350),
                                              QPointF(x1 + 300, y0 + 550)}}));
     ASSERT_TRUE(writeWithOgr(shp, "ESRI Shapefile", {{QPointF(x0 + 100, y1 - 150), QPointF(x0 + 900, y0 + 150)}}));
+    ASSERT_TRUE(writeWithOgr(QDir(folder).filePath(QStringLiteral("Mokrady.shp")), "ESRI Shapefile",
+                             wetlandRings(x0, y0), true));
     host.chosenFiles = {gpkg};
     actionNamed(desktop->Window(), QStringLiteral("a_ImportGPKG"))->trigger();
     settle();
     bool dialogGrabbed = false;
-    const QString opened = importByLayerDialog(QStringLiteral("SMALL.shp"), [&] {
+    const QString opened = importByLayerDialog({QStringLiteral("SMALL.shp"), QStringLiteral("Mokrady.shp")}, [&] {
         QCoreApplication::processEvents();
         QThread::msleep(300);
         QCoreApplication::processEvents();

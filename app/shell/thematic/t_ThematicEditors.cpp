@@ -16,7 +16,9 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QPainter>
+#include <QScreen>
 #include <QSplitter>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -108,9 +110,15 @@ ThematicLayerList::ThematicLayerList(TThematicMaps_Editor *tool, QWidget *parent
     setHeaderHidden(true);
     setRootIsDecorated(false);
     setIconSize(QSize(kIconSize, kIconSize));
+    // The layer's name takes what the list is wide beyond the colour
+    // column (125 pixels at least), so that a wider window shows longer
+    // names whole.
     header()->setStretchLastSection(false);
-    header()->resizeSection(0, 125);
+    header()->setMinimumSectionSize(kSwatchWidth);
+    header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    header()->setSectionResizeMode(1, QHeaderView::Fixed);
     header()->resizeSection(1, kSwatchWidth);
+    setMinimumWidth(125 + kSwatchWidth + 2 * frameWidth());
     setDragEnabled(true);
     setAcceptDrops(true);
     setDragDropMode(QAbstractItemView::InternalMove);
@@ -173,7 +181,7 @@ TTematicMap_Editor_Form::TTematicMap_Editor_Form(TThematicMaps_Editor *tool)
     auto *outer = new QVBoxLayout(window);
     outer->setContentsMargins(0, 0, 0, 0);
     auto *lower = new QSplitter(Qt::Vertical, window);
-    auto *upper = new QSplitter(Qt::Horizontal, lower);
+    auto *upper = m_lists = new QSplitter(Qt::Horizontal, lower);
     m_mapList = new QTreeWidget(upper);
     m_mapList->setObjectName(QStringLiteral("MapList"));
     m_mapList->setHeaderLabels({QStringLiteral("Mapy:")});
@@ -182,12 +190,46 @@ TTematicMap_Editor_Form::TTematicMap_Editor_Form(TThematicMaps_Editor *tool)
     m_listLayers = new ThematicLayerList(tool, upper);
     upper->addWidget(m_mapList);
     upper->addWidget(m_listLayers);
+    // A window made wider widens the layer list, whose names are the
+    // longer texts.
+    upper->setStretchFactor(0, 0);
+    upper->setStretchFactor(1, 1);
     m_panelProps = new QWidget(lower);
     m_panelProps->setObjectName(QStringLiteral("Panel_Props"));
     m_panelProps->setMinimumHeight(105);
     lower->addWidget(upper);
     lower->addWidget(m_panelProps);
     outer->addWidget(lower);
+}
+
+void TTematicMap_Editor_Form::FitLayerNames()
+{
+    QWidget *window = Window();
+    QList<int> sizes = m_lists->sizes();
+    // Not shown yet: the map list at its column's width, the layer list
+    // the rest of the window.
+    if (!window->isVisible() || sizes.size() != 2 || sizes[0] + sizes[1] <= 0) {
+        const int mapWidth = m_mapList->header()->sectionSize(0);
+        sizes = {mapWidth, std::max(0, window->width() - mapWidth - m_lists->handleWidth())};
+    }
+    const QAbstractItemView *layers = m_listLayers;
+    const int wanted = layers->sizeHintForColumn(0) + kSwatchWidth + 2 * m_listLayers->frameWidth() +
+                       m_listLayers->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_listLayers);
+    if (wanted <= sizes[1])
+        return;
+    int width = window->width() + wanted - sizes[1];
+    if (const QScreen *screen = window->screen()) {
+        const QRect free = screen->availableGeometry();
+        // What the window's frame takes beside its inside.
+        const int frame = window->isVisible() ? window->frameGeometry().width() - window->width() : 0;
+        const int left = window->isVisible() ? window->frameGeometry().left() : free.left();
+        width = std::min(width, free.right() + 1 - std::max(left, free.left()) - frame);
+    }
+    if (width <= window->width())
+        return;
+    sizes[1] += width - window->width();
+    window->resize(width, window->height());
+    m_lists->setSizes(sizes);
 }
 
 // ------------------------------------------------------------- form tool
@@ -334,6 +376,7 @@ void TThematicMaps_Editor::FillLayers(TThematicMap *map)
     list->clear();
     for (TElement *child : map->Children()) {
         auto *item = new QTreeWidgetItem(list, {child->GetName()});
+        item->setToolTip(0, child->GetName());
         SetItemElement(item, child);
         item->setFlags((item->flags() | Qt::ItemIsUserCheckable | Qt::ItemIsDragEnabled) & ~Qt::ItemIsDropEnabled);
         setItemIcon(item, ThematicLayerIcon(child));
@@ -342,6 +385,7 @@ void TThematicMaps_Editor::FillLayers(TThematicMap *map)
         paintSwatch(item);
     }
     list->setUpdatesEnabled(true);
+    form->FitLayerNames();
     m_ignoreChanges = !Visible();
 }
 

@@ -18,6 +18,7 @@
 #include <optional>
 
 class QComboBox;
+class QSplitter;
 class QToolButton;
 
 namespace pluvo {
@@ -64,8 +65,12 @@ public:
     QTreeWidget *MapList() const { return m_mapList; }
     ThematicLayerList *ListLayers() const { return m_listLayers; }
     QWidget *PanelProps() const { return m_panelProps; }
+    // The window made wider, as far as the screen lets it, until the layer
+    // list shows its longest name whole; never narrower.
+    void FitLayerNames();
 
 private:
+    QSplitter *m_lists = nullptr;
     QTreeWidget *m_mapList = nullptr;
     ThematicLayerList *m_listLayers = nullptr;
     QWidget *m_panelProps = nullptr;

@@ -198,11 +198,12 @@ void TGeometryObjectInterpret::Process(TElement *element)
     if (!geometry || !device)
         return;
     try {
-        quint32 colour = 0;
-        if (element->classInfo().property(QStringLiteral("Barva")))
-            colour = ColorCodeToColor(element->GetPropertyIntByName(QStringLiteral("Barva")));
-        setPen(device, colour, 1);
-        setBrush(device, colour, Qt::NoBrush);
+        // Black, as the plain polyline renderer draws lines and the area
+        // renderer outlines its areas: an object's colour code means a
+        // colour of the project's palette, where an import's default code
+        // may well name a stand's pale fill.
+        setPen(device, 0, 1);
+        setBrush(device, 0, Qt::NoBrush);
         if (auto *area = dynamic_cast<TAreaElement *>(geometry)) {
             if (&area->classInfo() == &TMultiAreaElement::staticClass()) {
                 for (TElement *part : std::vector<TElement *>(area->Children()))

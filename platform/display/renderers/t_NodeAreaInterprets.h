@@ -62,10 +62,11 @@ protected:
 };
 
 // A map object of a class no renderer of its own is made for (a
-// GeoPackage layer's features, a shapefile's lines and points) drawn by its
-// geometry in the palette colour of its published "Barva" (black without
-// one): an area outlined, never filled (what lies under it stays seen), a
-// line as a line of one pixel, a point as a cross of seven pixels. Only
+// GeoPackage layer's features, a shapefile's lines and points, and a
+// shapefile's areas joined to a map made for other layers) drawn by its
+// geometry in black: an area outlined, never filled (what lies under it
+// stays seen), a line as a line of one pixel, a point as a cross of seven
+// pixels. Only
 // objects of exactly the class ElementClassName are drawn (any map object
 // without one): bound to a base class, the renderer leaves the classes
 // derived from it to their own renderers.

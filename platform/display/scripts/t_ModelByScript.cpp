@@ -681,13 +681,15 @@ int TUniversalTopolScriptCreator::BindUndrawnClasses(TInterpretScript &script,
         }
         return inherited;
     };
-    // A map object of a class no row names is drawn by its geometry.
+    // A map object of a class no row names is drawn by its geometry, and
+    // so is one outlined when joined (OutlinedWhenJoined): the area
+    // renderer fills a shapefile's areas in a layer script's own map.
     const ClassInfo *mapObject = GetRegisteredClass(QStringLiteral("TGeometryElement"));
     int bound = 0;
     for (const ClassInfo *c : classes) {
         if (!c || drawn(*c))
             continue;
-        auto [row, rowClass] = rowOf(*c);
+        auto [row, rowClass] = OutlinedWhenJoined(*c) ? std::pair<const Row *, const ClassInfo *>{} : rowOf(*c);
         QString rendererName = row ? row->interpretName : QString();
         if (!row && mapObject && c->inheritsFrom(mapObject)) {
             rendererName = QStringLiteral("TGeometryObjectInterpret");

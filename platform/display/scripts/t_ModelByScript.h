@@ -152,8 +152,10 @@ public:
     // each class that no pass of it draws (a layer of another kind joined
     // to a map drawn by a script made for its first layers); a map object
     // (a TGeometryElement) of a class no row covers gets the renderer of
-    // its geometry (TGeometryObjectInterpret). Other classes no row covers
-    // stay as they are. Answers how many it bound.
+    // its geometry (TGeometryObjectInterpret), and so does a shapefile's
+    // area record (outlined over the map, not filled as in a layer
+    // script's own map). Other classes no row covers stay as they are.
+    // Answers how many it bound.
     static int BindUndrawnClasses(TInterpretScript &script, const std::vector<const ClassInfo *> &classes);
 
 private:

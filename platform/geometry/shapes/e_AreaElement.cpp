@@ -2,6 +2,8 @@
 
 #include "platform/geometry/shapes/RingRoutines.h"
 
+#include "platform/core/elements/TreeCheckHolders.h"
+
 #include <QSet>
 
 #include <algorithm>
@@ -74,13 +76,20 @@ void TAreaElement::declareProperties(PropertyTable<TAreaElement> &t)
 TAreaElement::~TAreaElement()
 {
     // Destroyed without a free (a local or a member): let go here.
-    m_holes.release(*this);
+    releaseHoles();
 }
 
 void TAreaElement::beforeFree()
 {
-    m_holes.release(*this);
+    releaseHoles();
     TPolyElement::beforeFree();
+}
+
+void TAreaElement::releaseHoles()
+{
+    if (const TRectEntity *holes = m_holes.get())
+        detail::NoteHeldOutsideChildren(this, holes, false);
+    m_holes.release(*this);
 }
 
 void TAreaElement::SetHoles(TRectEntity *holes)
@@ -91,7 +100,12 @@ void TAreaElement::SetHoles(TRectEntity *holes)
     // be freed in one piece.
     if (holes && holdsElement(holes, this))
         return;
+    // The area owns its holes container without listing it as a child.
+    if (const TRectEntity *old = m_holes.get())
+        detail::NoteHeldOutsideChildren(this, old, false);
     m_holes.hold(*this, holes);
+    if (holes)
+        detail::NoteHeldOutsideChildren(this, holes, true);
     if (auto *container = ElementAs<THolesEntity>(holes))
         container->SetOwnerArea(this);
 }
@@ -200,8 +214,11 @@ void TAreaElement::RemoveElement(TElement *element)
 {
     // The holes container leaves: taken away, or freed by someone else (it
     // then reads as lost already).
-    if (element && (element == m_holes.get() || m_holes.lost()))
+    if (element && (element == m_holes.get() || m_holes.lost())) {
+        if (const TRectEntity *holes = m_holes.get())
+            detail::NoteHeldOutsideChildren(this, holes, false);
         m_holes.forget();
+    }
     TPolyElement::RemoveElement(element);
 }
 

@@ -109,6 +109,9 @@ protected:
     void beforeFree() override;
 
 private:
+    // Lets go of the holes container (see m_holes).
+    void releaseHoles();
+
     // The two one-byte fields first: they fill the bytes the polyline base
     // leaves after its last field.
     bool m_isHole = false;

@@ -2,9 +2,12 @@
 
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/core/elements/e_PluvoClasses.h"
+#include "platform/display/t_Interpret.h"
 #include "platform/script/line/t_CommandLine.h"
 
 #include <QSet>
+
+#include <algorithm>
 
 namespace pluvo {
 
@@ -230,12 +233,22 @@ void TThematicConnection::Clear()
 
 // ------------------------------------------------------------------- map
 
-void TThematicMap::SetNewLayer(const QString &name)
+namespace {
+
+// A thematic layer of the data layer `name`, switched on.
+TThematicLayer *layerNamed(const QString &name)
 {
     auto *layer = new TThematicLayer;
     layer->SetName(name);
     layer->SetLayerName(name);
-    AddElement(layer);
+    return layer;
+}
+
+} // namespace
+
+void TThematicMap::SetNewLayer(const QString &name)
+{
+    AddElement(layerNamed(name));
 }
 
 TElement *TThematicMap::LastLayer() const
@@ -322,19 +335,18 @@ int TThematicMaps::ListNewLayers(TEntity *data)
     int added = 0;
     for (TElement *child : data->Children()) {
         const QString name = child->GetName();
-        if (name.isEmpty() || !dynamic_cast<TEntity *>(child) || listed.contains(name.toUpper()))
+        auto *layer = dynamic_cast<TEntity *>(child);
+        if (name.isEmpty() || !layer || listed.contains(name.toUpper()))
             continue;
         listed.insert(name.toUpper());
-        // Areas go under what the map draws already, anything else over it.
-        const bool areas = child->ClassName() == QLatin1String("TAreaCollection");
+        const bool under = child->ClassName() == QLatin1String("TAreaCollection") &&
+                           std::none_of(layer->Children().begin(), layer->Children().end(),
+                                        [](const TElement *area) { return OutlinedWhenJoined(area->classInfo()); });
         for (TThematicMap *map : fromData) {
-            auto *layer = new TThematicLayer;
-            layer->SetName(name);
-            layer->SetLayerName(name);
-            if (areas)
-                map->InsertElement(0, layer);
+            if (under)
+                map->InsertElement(0, layerNamed(name));
             else
-                map->AddElement(layer);
+                map->AddElement(layerNamed(name));
         }
         ++added;
     }

@@ -154,10 +154,13 @@ public:
     // The maps in child order.
     std::vector<TThematicMap *> Maps() const;
     // A layer of the data that no map lists (a layer imported into the
-    // project's data) gets a thematic layer of its name, switched on, in
-    // every map drawn from the data: a layer of areas first (drawn under
-    // the others), any other last. The maps are bound again by the next
-    // reset. Answers how many layers were new.
+    // project's data, a renamed layer of a copied project) gets a thematic
+    // layer of its name, switched on, in every map drawn from the data: a
+    // layer of areas the maps fill first (drawn under the others, where a
+    // renamed stand layer lay), any other last (drawn over them), areas
+    // drawn as outlines too (OutlinedWhenJoined: under the stands' fills
+    // they would not be seen). The maps are bound again by the next reset.
+    // Answers how many layers were new.
     int ListNewLayers(TEntity *data);
 
     void SetConnectMaps(TElement *other);

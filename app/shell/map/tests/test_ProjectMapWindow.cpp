@@ -280,7 +280,8 @@ TEST_F(SampleMapWindow, ALayerImportedFromTheMenuIsDrawn)
 }
 
 // A layer of a kind the sample's script was not made for (a shapefile's
-// areas) merged into the data is drawn, not only fitted into the view.
+// areas) merged into the data is drawn, not only fitted into the view: its
+// areas outlined over the stands, whose look stays inside them.
 TEST_F(SampleMapWindow, AMergedLayerOfAnotherKindIsDrawn)
 {
     TGraphicForm *window = open();
@@ -291,6 +292,9 @@ TEST_F(SampleMapWindow, AMergedLayerOfAnotherKindIsDrawn)
     const QPoint centre(picture->width() / 2, picture->height() / 2);
     const double x = p->GetModelX(centre.x()), y = p->GetModelY(centre.y()), half = p->GetModelLength(15);
     const QRgb before = picture->pixel(centre);
+    // A point of the area's left side, where no border of the stand lies.
+    const QPoint side = centre - QPoint(15, 0);
+    const QRgb beforeSide = picture->pixel(side);
 
     auto *area = new TAreaElement;
     for (auto [dx, dy] : {std::pair{-1, -1}, {-1, 1}, {1, 1}, {1, -1}, {-1, -1}})
@@ -320,8 +324,11 @@ TEST_F(SampleMapWindow, AMergedLayerOfAnotherKindIsDrawn)
     EXPECT_TRUE(drawn) << "the window's script has no renderer for the shapefile's areas";
     const QImage *after = window->ImageDevice()->Bitmap();
     ASSERT_TRUE(after);
-    const QPoint there = p->GetPagePoint(x, y);
-    EXPECT_NE(after->pixel(there), before) << "the merged area is not drawn at " << there.x() << "," << there.y();
+    EXPECT_EQ(after->pixel(centre), before) << "the merged area hides the stand under it";
+    bool outlined = false;
+    for (int dx = -1; dx <= 1; ++dx)
+        outlined = outlined || after->pixel(side + QPoint(dx, 0)) != beforeSide;
+    EXPECT_TRUE(outlined) << "the merged area is not drawn at " << side.x() << "," << side.y();
 }
 
 TEST_F(SampleMapWindow, BackAndForwardRestoreTheViews)

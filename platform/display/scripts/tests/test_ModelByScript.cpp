@@ -278,8 +278,10 @@ TEST_F(ModelByScript, DefaultScriptBindsTheRegisteredRowsInOrder)
 // A script made for some classes gains, in its first pass, the default
 // row's renderer of each class none of its passes draws, and a map object
 // of a class no row covers (a GeoPackage's feature, a shapefile's line) the
-// renderer of its geometry; a class it draws (in any pass) and a class that
-// is no map object stay as they were.
+// renderer of its geometry, as a shapefile's area does (outlined over the
+// map it joins, where the fill of its row would hide the stands); a class
+// it draws (in any pass) and a class that is no map object stay as they
+// were.
 TEST_F(ModelByScript, UndrawnClassesGetTheirDefaultRenderer)
 {
     RegisterSmallRendererClasses();
@@ -298,7 +300,7 @@ TEST_F(ModelByScript, UndrawnClassesGetTheirDefaultRenderer)
         const char *renderer; // "" none
     };
     const Case cases[] = {
-        {&TSHPAreaElement::staticClass(), 0, "TInterpretTopPloch"},
+        {&TSHPAreaElement::staticClass(), 0, "TGeometryObjectInterpret"},
         {&TTopolLineElement::staticClass(), 0, "TInterpretTopLinii"},
         // The geometry's renderer of a base class in the first pass,
         // which leaves the TopoL areas to the second.

@@ -5,6 +5,7 @@
 #include "platform/geometry/testing/GeometryTestSupport.h"
 
 #include "platform/core/elements/MessageCodes.h"
+#include "platform/core/elements/TreeCheck.h"
 #include "platform/core/elements/e_PluvoMessage.h"
 
 #include <cmath>
@@ -93,6 +94,28 @@ TEST_F(AreaElements, HolesKnowTheirAreaAndTheContainerGrows)
     // The container is the area's own, not one of its vertices.
     EXPECT_EQ(square->GetCount(), 4);
     EXPECT_EQ(square->CoordsCount(), 4);
+}
+
+// The holes container is the area's without being its child: the debug
+// check of the ownership bookkeeping counts it as held by the area, given,
+// replaced, shared by a second area or left by the first.
+TEST_F(AreaElements, AnAreasHolesContainerCountsAsHeldByIt)
+{
+    if (!ElementTrackingEnabled())
+        GTEST_SKIP() << "the ownership bookkeeping is not tracked in this build";
+    const QStringList faultsBefore = CheckElementTrees();
+    std::unique_ptr<TAreaElement> square(squareWithHole(true));
+    EXPECT_EQ(CheckElementTrees(), faultsBefore) << "a hole given";
+    auto *other = new THolesEntity;
+    other->AddAndUpdateRect(makeArea({{1, 1}, {2, 1}, {2, 2}, {1, 2}}));
+    square->SetHoles(other);
+    EXPECT_EQ(CheckElementTrees(), faultsBefore) << "the container replaced";
+    std::unique_ptr<TAreaElement> twin(makeArea({{0, 0}, {0, 10}, {10, 10}, {10, 0}}));
+    twin->SetHoles(other);
+    EXPECT_EQ(CheckElementTrees(), faultsBefore) << "the container shared";
+    square.reset();
+    EXPECT_EQ(CheckElementTrees(), faultsBefore) << "one holder gone";
+    EXPECT_EQ(twin->Holes(), other);
 }
 
 TEST_F(AreaElements, InsideTestsLeaveOutHolesAndBorders)

@@ -6,6 +6,9 @@
 #include "platform/core/modelfile/ModelFileWriter.h"
 #include "platform/core/world/e_World.h"
 #include "platform/display/t_Interpret.h"
+#include "platform/exchange/e_TopoLElement.h"
+#include "platform/exchange/shapefile/e_ShapeElements.h"
+#include "platform/geometry/shapes/e_GECollections.h"
 #include "platform/layout/thematic/e_ThematicMaps.h"
 #include "platform/script/testing/ScriptFixture.h"
 
@@ -158,6 +161,50 @@ TEST_F(ThematicMapsTest, TheUsersMapsJoinOnceAndAreNotSavedWithTheContainer)
     EXPECT_EQ(mine->IndexOf(own), 0) << "the user's map stays in the user's place";
     maps->SetReset(true);
     EXPECT_EQ(childNames(maps), (QStringList{"Porosty", "Moje"}));
+}
+
+// Layers that came into the data and that no map drawn from it lists yet
+// join each such map once, in the data's order: a layer of areas the map
+// fills under its layers (where a renamed stand layer lay), anything else
+// over them, areas told to be drawn outlined too (under the stands' fills
+// they were never seen); the user's maps and the maps of other data stay
+// as they are, and a name is compared without letter case.
+TEST_F(ThematicMapsTest, LayersNewInTheDataJoinEveryMapOfTheData)
+{
+    TThematicMap *first = newMap(maps, QStringLiteral("Porosty"), {"A", "b"});
+    TThematicMap *second = newMap(maps, QStringLiteral("Vodstvo"), {"C"});
+    TThematicMap *elsewhere = newMap(maps, QStringLiteral("Jinde"), {"A"});
+    elsewhere->SetLayersPath(QStringLiteral("WORLD.JINE"));
+    auto *other = new TOwnerEntity;
+    other->SetName(QStringLiteral("JINE"));
+    world->AddElement(other);
+    TThematicMap *users = newMap(maps, QStringLiteral("Moje"), {"A"});
+    users->SetUserMap(true);
+    // A renamed stand layer (TopoL areas) and a shapefile's areas.
+    const std::pair<const char *, TElement *> areaLayers[] = {{"PorLesy", new TTopolAreaElement},
+                                                              {"Mokrady", new TSHPAreaElement}};
+    for (const auto &[name, area] : areaLayers) {
+        auto *areas = new TAreaCollection;
+        areas->SetName(QString::fromLatin1(name));
+        areas->AddElement(area);
+        data->AddElement(areas);
+    }
+    auto *lines = new TPolyLineCollection;
+    lines->SetName(QStringLiteral("Potoky"));
+    data->AddElement(lines);
+
+    EXPECT_EQ(maps->ListNewLayers(data), 3) << "A, B and C are listed by a map of the data";
+    EXPECT_EQ(childNames(first), (QStringList{"PorLesy", "A", "b", "Mokrady", "Potoky"}));
+    EXPECT_EQ(childNames(second), (QStringList{"PorLesy", "C", "Mokrady", "Potoky"}));
+    EXPECT_EQ(childNames(elsewhere), QStringList{QStringLiteral("A")});
+    EXPECT_EQ(childNames(users), QStringList{QStringLiteral("A")});
+    for (TElement *child : first->Children())
+        EXPECT_FALSE(dynamic_cast<TThematicLayer *>(child)->SwitchedOff()) << child->GetName().toStdString();
+    maps->SetReset(true);
+    EXPECT_EQ(bound(second), (QStringList{"PorLesy", "C", "Mokrady", "Potoky"}));
+
+    EXPECT_EQ(maps->ListNewLayers(data), 0) << "listed once";
+    EXPECT_EQ(first->GetCount(), 5);
 }
 
 TEST_F(ThematicMapsTest, ConnectingTwiceAddsEachLayerOnceInItsPlace)
