@@ -570,25 +570,10 @@ TEST_F(LayerScriptSave, ASaveKilledAtItsStepsLeavesTheOldBlockOrTheNew)
     const auto save = [&] { SaveLayerScriptMap(*map); };
     // The steps counted and the new block made in a child of its own, so
     // that this map stays edited.
-    std::map<QString, QByteArray> fresh;
-    int steps = 0;
-    {
-        int pipeEnds[2];
-        ASSERT_EQ(::pipe(pipeEnds), 0);
-        const pid_t child = fork();
-        if (child == 0) {
-            const int n = bde::testing::CountWriteSteps(save);
-            (void)!::write(pipeEnds[1], &n, sizeof n);
-            _exit(0);
-        }
-        ASSERT_EQ(::read(pipeEnds[0], &steps, sizeof steps), ssize_t(sizeof steps));
-        ::close(pipeEnds[0]);
-        ::close(pipeEnds[1]);
-        ASSERT_EQ(bde::testing::ExitCodeOf(child), 0);
-        fresh = bde::testing::FolderFiles(block);
-        std::erase_if(fresh, [](const auto &file) { return file.first.endsWith(QLatin1String(".IND")); });
-        ASSERT_NE(fresh, old);
-    }
+    const int steps = bde::testing::CountWriteStepsInChild(save);
+    std::map<QString, QByteArray> fresh = bde::testing::FolderFiles(block);
+    std::erase_if(fresh, [](const auto &file) { return file.first.endsWith(QLatin1String(".IND")); });
+    ASSERT_NE(fresh, old);
     ASSERT_GE(steps, 4);
     int oldSeen = 0, newSeen = 0;
     for (const int kill : {1, steps / 2, steps}) {
