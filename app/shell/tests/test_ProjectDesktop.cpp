@@ -54,6 +54,7 @@
 #include "platform/layout/thematic/e_ThematicMaps.h"
 #include "platform/port/bde/paradox/FileSetJournal.h"
 #include "platform/port/bde/paradox/tests/SaveFaults.h"
+#include "platform/port/bde/tests/DbaseFileRows.h"
 #include "platform/exchange/topol/TopolBlockSave.h"
 #include "platform/exchange/topol/e_Registers.h"
 #include "platform/exchange/topol/t_TopolBlokReader.h"
@@ -85,7 +86,6 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QWindow>
-#include <QtEndian>
 
 #include <algorithm>
 #include <cmath>
@@ -210,40 +210,6 @@ QByteArray bytesOf(const QString &file)
 {
     QFile f(file);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// The records of a dBASE table, each row's bytes in file order, read from
-// the file's header as any dBASE reader reads it.
-QList<QByteArray> tableRows(const QString &path)
-{
-    const QByteArray bytes = bytesOf(path);
-    if (bytes.size() < 32)
-        return {};
-    const quint32 count = qFromLittleEndian<quint32>(bytes.constData() + 4);
-    const quint16 header = qFromLittleEndian<quint16>(bytes.constData() + 8);
-    const quint16 length = qFromLittleEndian<quint16>(bytes.constData() + 10);
-    QList<QByteArray> rows;
-    for (quint32 i = 0; i < count && header + qsizetype(i + 1) * length <= bytes.size(); ++i)
-        rows << bytes.mid(header + qsizetype(i) * length, length);
-    return rows;
-}
-
-// Where a field of the table lies in its records; length 0 when the table
-// has no such field.
-struct TDbaseColumn {
-    int offset = 0, length = 0;
-};
-TDbaseColumn dbaseColumn(const QString &path, const char *name)
-{
-    const QByteArray bytes = bytesOf(path);
-    int offset = 1; // the deletion mark
-    for (int at = 32; at + 32 <= bytes.size() && bytes[at] != '\r'; at += 32) {
-        const int length = quint8(bytes[at + 16]);
-        if (bytes.mid(at, 11).split('\0').first() == name)
-            return {offset, length};
-        offset += length;
-    }
-    return {};
 }
 
 int asked(const port::ScriptedHost &host, const QString &question)
@@ -402,6 +368,35 @@ protected:
         settle();
         host.answers.clear();
     }
+    // The middle vertex of the line dragged by `by` with the line editor
+    // (chosen as the map window's tool when it is not), the line picked by
+    // a click on its first segment, the edit stored with Ctrl+Enter; false
+    // when the editor did not take the line.
+    bool dragMiddleVertex(TGraphicForm *map, TPolyLineElement *line, QPoint by)
+    {
+        const double half = 60;
+        map->Projection()->SetModelView(
+            TDoubleRect{line->GetX(1) - half, line->GetY(1) - half, line->GetX(1) + half, line->GetY(1) + half});
+        map->DoIt();
+        settle();
+        auto *editor = dynamic_cast<TPolyLineEditorNoFrame *>(map->GetActiveTool());
+        if (!editor) {
+            map->SetActiveToolName(QStringLiteral("EditorLinii"));
+            settle();
+            editor = dynamic_cast<TPolyLineEditorNoFrame *>(map->GetActiveTool());
+        }
+        if (!editor)
+            return false;
+        MapInputDriver input(map);
+        input.click(input.pixelOf((line->GetX(0) * 3 + line->GetX(1)) / 4, (line->GetY(0) * 3 + line->GetY(1)) / 4));
+        if (editor->PolyElement() != line)
+            return false;
+        const QPoint from = input.pixelOf(line->GetX(1), line->GetY(1));
+        input.drag(from, from + by, 6);
+        input.key(vkReturn, ssCtrl);
+        settle();
+        return true;
+    }
     // A vertex of a stand-group border near the middle of the map moved
     // with the line editor and stored with Ctrl+Enter; answers the line
     // and where the vertex went.
@@ -409,26 +404,8 @@ protected:
     {
         TPolyLineElement *line = vorem::shell::entries::MiddleBorderLine(
             ElementAs<TEntity>(modelData()->FindElementName(QStringLiteral("SkupinyLinie"))));
-        if (!line)
+        if (!line || !dragMiddleVertex(map, line, QPoint(12, 9)))
             return nullptr;
-        const double half = 60;
-        map->Projection()->SetModelView(
-            TDoubleRect{line->GetX(1) - half, line->GetY(1) - half, line->GetX(1) + half, line->GetY(1) + half});
-        map->DoIt();
-        settle();
-        map->SetActiveToolName(QStringLiteral("EditorLinii"));
-        settle();
-        auto *editor = dynamic_cast<TPolyLineEditorNoFrame *>(map->GetActiveTool());
-        if (!editor)
-            return nullptr;
-        MapInputDriver input(map);
-        input.click(input.pixelOf((line->GetX(0) * 3 + line->GetX(1)) / 4, (line->GetY(0) * 3 + line->GetY(1)) / 4));
-        if (editor->PolyElement() != line)
-            return nullptr;
-        const QPoint from = input.pixelOf(line->GetX(1), line->GetY(1)), to = from + QPoint(12, 9);
-        input.drag(from, to, 6);
-        input.key(vkReturn, ssCtrl);
-        settle();
         x = line->GetX(1);
         y = line->GetY(1);
         return line;
@@ -1339,7 +1316,7 @@ TEST_F(ProjectDesktop, AnEditedLayerScriptsMapIsSavedIntoItsBlocks)
     const auto before = blockFiles();
     ASSERT_GE(before.size(), 5u);
     const QString standTable = QDir(stands).filePath(QStringLiteral("P0001.DBF"));
-    const QList<QByteArray> rowsBefore = tableRows(standTable);
+    const QList<QByteArray> rowsBefore = bde::testing::DbaseFileRows(standTable);
     ASSERT_FALSE(rowsBefore.isEmpty());
 
     // A vertex of a stand border moved with the line editor and stored.
@@ -1349,20 +1326,7 @@ TEST_F(ProjectDesktop, AnEditedLayerScriptsMapIsSavedIntoItsBlocks)
     ASSERT_TRUE(editor && editor->Level());
     TPolyLineElement *line = vorem::shell::entries::MiddleBorderLine(ElementAs<TEntity>(editor->Level()));
     ASSERT_TRUE(line);
-    const auto moveTheVertex = [&](QPoint by) {
-        map->Projection()->SetModelView(
-            TDoubleRect{line->GetX(1) - 60, line->GetY(1) - 60, line->GetX(1) + 60, line->GetY(1) + 60});
-        map->DoIt();
-        settle();
-        MapInputDriver input(map);
-        input.click(input.pixelOf((line->GetX(0) * 3 + line->GetX(1)) / 4, (line->GetY(0) * 3 + line->GetY(1)) / 4));
-        ASSERT_EQ(editor->PolyElement(), line);
-        const QPoint from = input.pixelOf(line->GetX(1), line->GetY(1));
-        input.drag(from, from + by, 6);
-        input.key(vkReturn, ssCtrl);
-        settle();
-    };
-    moveTheVertex(QPoint(12, 9));
+    ASSERT_TRUE(dragMiddleVertex(map, line, QPoint(12, 9)));
     ASSERT_TRUE(mainTool->HasUnsavedChanges());
     const double movedX = line->GetX(1), movedY = line->GetY(1);
 
@@ -1444,7 +1408,7 @@ TEST_F(ProjectDesktop, AnEditedLayerScriptsMapIsSavedIntoItsBlocks)
     // The stands' table: its records in their order, each stand's
     // designation as it was; only the stands beside the moved vertex have
     // another area.
-    const QList<QByteArray> rowsAfter = tableRows(standTable);
+    const QList<QByteArray> rowsAfter = bde::testing::DbaseFileRows(standTable);
     ASSERT_EQ(rowsAfter.size(), rowsBefore.size());
     int changed = 0;
     for (qsizetype i = 0; i < rowsAfter.size(); ++i)
@@ -1452,7 +1416,7 @@ TEST_F(ProjectDesktop, AnEditedLayerScriptsMapIsSavedIntoItsBlocks)
             ++changed;
     EXPECT_GE(changed, 1);
     EXPECT_LE(changed, 3);
-    const TDbaseColumn designation = dbaseColumn(standTable, "OZNACENI");
+    const bde::testing::DbaseFileColumn designation = bde::testing::DbaseColumnOf(standTable, "OZNACENI");
     ASSERT_GT(designation.length, 0);
     for (qsizetype i = 0; i < rowsAfter.size(); ++i)
         EXPECT_EQ(rowsAfter[i].mid(designation.offset, designation.length),
@@ -1465,7 +1429,7 @@ TEST_F(ProjectDesktop, AnEditedLayerScriptsMapIsSavedIntoItsBlocks)
     EXPECT_EQ(asked(host, QStringLiteral("Uložit změny?")), 0);
 
     // Edited again: "Storno" keeps the program open and the edit unsaved.
-    moveTheVertex(QPoint(-7, 11));
+    ASSERT_TRUE(dragMiddleVertex(map, line, QPoint(-7, 11)));
     ASSERT_TRUE(mainTool->HasUnsavedChanges());
     const double againX = line->GetX(1), againY = line->GetY(1);
     TMainTool::SetDesktop(&(this->ShellTest::desktop));
@@ -1513,17 +1477,7 @@ TEST_F(ProjectDesktop, ALayerScriptsLayerThatCannotBeWrittenBackIsSaidAndKept)
     ASSERT_TRUE(editor && editor->Level());
     TPolyLineElement *line = vorem::shell::entries::MiddleBorderLine(ElementAs<TEntity>(editor->Level()));
     ASSERT_TRUE(line);
-    map->Projection()->SetModelView(
-        TDoubleRect{line->GetX(1) - 60, line->GetY(1) - 60, line->GetX(1) + 60, line->GetY(1) + 60});
-    map->DoIt();
-    settle();
-    MapInputDriver input(map);
-    input.click(input.pixelOf((line->GetX(0) * 3 + line->GetX(1)) / 4, (line->GetY(0) * 3 + line->GetY(1)) / 4));
-    ASSERT_EQ(editor->PolyElement(), line);
-    const QPoint from = input.pixelOf(line->GetX(1), line->GetY(1));
-    input.drag(from, from + QPoint(12, 9), 6);
-    input.key(vkReturn, ssCtrl);
-    settle();
+    ASSERT_TRUE(dragMiddleVertex(map, line, QPoint(12, 9)));
     ASSERT_TRUE(mainTool->HasUnsavedChanges());
 
     host.clear();

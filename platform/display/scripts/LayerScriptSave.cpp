@@ -38,15 +38,6 @@ using namespace topol;
 
 namespace {
 
-// The folder of a block as one key, however a script spells it.
-QString folderKey(const QString &folder)
-{
-    QString path = DiskPath(folder);
-    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
-        path.chop(1);
-    return QDir::cleanPath(QDir(path).absolutePath());
-}
-
 bool isBlockPath(const QString &path)
 {
     return PathExtension(path).toUpper() == QLatin1String(".BLK") && QFileInfo(DiskPath(path)).isDir();
@@ -92,8 +83,8 @@ void LayerScriptMap::Begin(const QString &scriptFile, std::unique_ptr<TModelScri
 void LayerScriptMap::AddLayer(TLayerScript &script, const QString &path, TElement *element)
 {
     m_layers.push_back({&script, path, WeakRef<TElement>(element), objectCount(element)});
-    if (element && isBlockPath(path) && !m_blockFiles.count(folderKey(path)))
-        m_blockFiles[folderKey(path)] = StampBlockFiles(path);
+    if (element && isBlockPath(path) && !m_blockFiles.count(BlockFolderKey(path)))
+        m_blockFiles[BlockFolderKey(path)] = StampBlockFiles(path);
 }
 
 QString LayerScriptMap::LayerName(const Layer &layer)
@@ -127,13 +118,13 @@ LayerScriptMap::BlockFiles LayerScriptMap::StampBlockFiles(const QString &folder
 const LayerScriptMap::BlockFiles &LayerScriptMap::ReadBlockFiles(const QString &folder) const
 {
     static const BlockFiles none;
-    const auto it = m_blockFiles.find(folderKey(folder));
+    const auto it = m_blockFiles.find(BlockFolderKey(folder));
     return it == m_blockFiles.end() ? none : it->second;
 }
 
 void LayerScriptMap::SetReadBlockFiles(const QString &folder, BlockFiles files)
 {
-    m_blockFiles[folderKey(folder)] = std::move(files);
+    m_blockFiles[BlockFolderKey(folder)] = std::move(files);
 }
 
 // ---------------------------------------------------------------- comparing
@@ -701,7 +692,7 @@ LayerScriptSaving SaveLayerScriptMap(LayerScriptMap &map)
             continue;
         }
         auto plan = std::find_if(blocks.begin(), blocks.end(),
-                                 [&](const BlockPlan &p) { return folderKey(p.folder) == folderKey(layer.path); });
+                                 [&](const BlockPlan &p) { return BlockFolderKey(p.folder) == BlockFolderKey(layer.path); });
         if (plan == blocks.end()) {
             blocks.push_back({});
             plan = blocks.end() - 1;

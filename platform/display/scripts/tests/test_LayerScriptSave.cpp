@@ -15,11 +15,8 @@
 #include "platform/core/world/e_World.h"
 #include "platform/display/scripts/LayerScriptProject.h"
 #include "platform/display/scripts/LayerScriptSave.h"
-#include "platform/exchange/dbase/DbaseRegistration.h"
 #include "platform/exchange/e_TopoLElement.h"
-#include "platform/exchange/export/ExportRegistration.h"
 #include "platform/exchange/export/t_ExportLHC.h"
-#include "platform/exchange/shapefile/ShapefileRegistration.h"
 #include "platform/exchange/topol/TopolBlockSave.h"
 #include "platform/exchange/topol/e_Registers.h"
 #include "platform/exchange/topol/t_TopolBlokReader.h"
@@ -31,10 +28,10 @@
 #include "platform/geometry/shapes/e_Properties.h"
 #include "platform/core/text/Real48.h"
 #include "platform/port/bde/paradox/tests/SaveFaults.h"
+#include "platform/port/bde/tests/DbaseFileRows.h"
 
 #include <QDir>
 #include <QFile>
-#include <QtEndian>
 
 #include <shapefil.h>
 
@@ -111,24 +108,6 @@ void writeFile(const QString &path, const QByteArray &bytes)
     f.write(bytes);
 }
 
-// The records of a dBASE table, each row's bytes, in file order.
-QList<QByteArray> tableRows(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = f.readAll();
-    if (bytes.size() < 32)
-        return {};
-    const quint32 count = qFromLittleEndian<quint32>(bytes.constData() + 4);
-    const quint16 header = qFromLittleEndian<quint16>(bytes.constData() + 8);
-    const quint16 length = qFromLittleEndian<quint16>(bytes.constData() + 10);
-    QList<QByteArray> rows;
-    for (quint32 i = 0; i < count && header + qsizetype(i + 1) * length <= bytes.size(); ++i)
-        rows << bytes.mid(header + qsizetype(i) * length, length);
-    return rows;
-}
-
 // The names of the files that differ between two folder contents, for a
 // failure's message.
 std::string filesThatDiffer(const std::map<QString, QByteArray> &a, const std::map<QString, QByteArray> &b)
@@ -161,13 +140,6 @@ protected:
     void SetUp() override
     {
         LayerScriptTest::SetUp();
-        static bool registered = false;
-        if (!registered) {
-            registered = true;
-            InitExportModule();
-            InitDbaseModule();
-            InitShapefileModule();
-        }
         root = dir.filePath(QStringLiteral("mapa"));
         const QString control = QDir(root).filePath(QStringLiteral("Ridici"));
         writeFile(QDir(control).filePath(QStringLiteral("P0001.CRT")),
@@ -217,10 +189,8 @@ protected:
             export_.SetFreeRegisterIfPossible(true);
             export_.DoIt();
         }
-        ASSERT_FALSE(tableRows(QDir(blockPath("LES.BLK")).filePath(QStringLiteral("P0001.DBF"))).isEmpty())
-            << QDir(blockPath("LES.BLK")).entryList(QDir::Files).join(QLatin1Char(' ')).toStdString() << "\n"
-            << host.messages().join(QLatin1Char('\n')).toStdString() << protocol().join(QLatin1Char('\n')).toStdString();
-        ASSERT_FALSE(tableRows(QDir(blockPath("BODY.BLK")).filePath(QStringLiteral("B0003.DBF"))).isEmpty());
+        ASSERT_FALSE(bde::testing::DbaseFileRows(QDir(blockPath("LES.BLK")).filePath(QStringLiteral("P0001.DBF"))).isEmpty());
+        ASSERT_FALSE(bde::testing::DbaseFileRows(QDir(blockPath("BODY.BLK")).filePath(QStringLiteral("B0003.DBF"))).isEmpty());
         host.clear();
     }
     void TearDown() override
