@@ -502,6 +502,14 @@ TGraphicForm *OpenLayerScriptProject(TMainTool &mainTool, const QString &scriptF
     // back into their blocks.
     const WeakRef<TMainTool> owner(&mainTool);
     mainTool.SetDataNotFromProject(model, scriptFile, [sources, owner, scriptFile](QString &text) {
+        const QString name = QFileInfo(scriptFile).fileName();
+        // The save reads and writes the blocks giving the windows turns: a
+        // second save, a quit or another project waits for it.
+        if (const QString run = WorkingLongRun(); !run.isEmpty()) {
+            text = QStringLiteral("Mapu z vrstvového skriptu %1 lze uložit až po doběhnutí: %2").arg(name, run);
+            return false;
+        }
+        const LongRunMark running(QStringLiteral("ukládání mapy ") + name);
         const LayerScriptSaving saving = SaveLayerScriptMap(*sources);
         text = LayerScriptSaveText(scriptFile, saving);
         if (TMainTool *tool = owner.get(); tool && !saving.written.isEmpty()) {
@@ -509,7 +517,7 @@ TGraphicForm *OpenLayerScriptProject(TMainTool &mainTool, const QString &scriptF
             for (const QString &block : saving.written)
                 blocks << QDir::toNativeSeparators(block);
             tool->PostTextMsg(tm_AddToProtocol, QStringLiteral("Mapa z vrstvového skriptu %1 uložena do bloků %2")
-                                                    .arg(QFileInfo(scriptFile).fileName(), blocks.join(QStringLiteral(", "))));
+                                                    .arg(name, blocks.join(QStringLiteral(", "))));
         }
         return saving.Saved();
     });

@@ -397,6 +397,15 @@ protected:
         settle();
         return true;
     }
+    // The line editor chosen in the map window: the border line of three
+    // vertices nearest the middle of the map in the layer it edits.
+    TPolyLineElement *editorsMiddleBorderLine(TGraphicForm *map)
+    {
+        map->SetActiveToolName(QStringLiteral("EditorLinii"));
+        settle();
+        auto *editor = dynamic_cast<TPolyLineEditorNoFrame *>(map->GetActiveTool());
+        return editor ? vorem::shell::entries::MiddleBorderLine(ElementAs<TEntity>(editor->Level())) : nullptr;
+    }
     // A vertex of a stand-group border near the middle of the map moved
     // with the line editor and stored with Ctrl+Enter; answers the line
     // and where the vertex went.
@@ -1320,11 +1329,7 @@ TEST_F(ProjectDesktop, AnEditedLayerScriptsMapIsSavedIntoItsBlocks)
     ASSERT_FALSE(rowsBefore.isEmpty());
 
     // A vertex of a stand border moved with the line editor and stored.
-    map->SetActiveToolName(QStringLiteral("EditorLinii"));
-    settle();
-    auto *editor = dynamic_cast<TPolyLineEditorNoFrame *>(map->GetActiveTool());
-    ASSERT_TRUE(editor && editor->Level());
-    TPolyLineElement *line = vorem::shell::entries::MiddleBorderLine(ElementAs<TEntity>(editor->Level()));
+    TPolyLineElement *line = editorsMiddleBorderLine(map);
     ASSERT_TRUE(line);
     ASSERT_TRUE(dragMiddleVertex(map, line, QPoint(12, 9)));
     ASSERT_TRUE(mainTool->HasUnsavedChanges());
@@ -1471,11 +1476,7 @@ TEST_F(ProjectDesktop, ALayerScriptsLayerThatCannotBeWrittenBackIsSaidAndKept)
     settle();
     const QString stands = QDir(sampleFolder()).filePath(QStringLiteral("MAPA/POROSTY.BLK"));
     const std::map<QString, QByteArray> before = bde::testing::FolderFiles(stands);
-    map->SetActiveToolName(QStringLiteral("EditorLinii"));
-    settle();
-    auto *editor = dynamic_cast<TPolyLineEditorNoFrame *>(map->GetActiveTool());
-    ASSERT_TRUE(editor && editor->Level());
-    TPolyLineElement *line = vorem::shell::entries::MiddleBorderLine(ElementAs<TEntity>(editor->Level()));
+    TPolyLineElement *line = editorsMiddleBorderLine(map);
     ASSERT_TRUE(line);
     ASSERT_TRUE(dragMiddleVertex(map, line, QPoint(12, 9)));
     ASSERT_TRUE(mainTool->HasUnsavedChanges());

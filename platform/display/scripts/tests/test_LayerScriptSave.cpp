@@ -17,6 +17,7 @@
 #include "platform/display/scripts/LayerScriptSave.h"
 #include "platform/exchange/e_TopoLElement.h"
 #include "platform/exchange/export/t_ExportLHC.h"
+#include "platform/exchange/topol/TopolBlockFiles.h"
 #include "platform/exchange/topol/TopolBlockSave.h"
 #include "platform/exchange/topol/e_Registers.h"
 #include "platform/exchange/topol/t_TopolBlokReader.h"
@@ -569,4 +570,70 @@ TEST_F(LayerScriptSave, ASaveKilledAtItsStepsLeavesTheOldBlockOrTheNew)
     EXPECT_GT(oldSeen, 0);
     EXPECT_GT(newSeen, 0);
     ASSERT_TRUE(bde::testing::putFolderFiles(block, old));
+}
+
+// Blocks of other shapes written back whole: an area layer without its line
+// layer (its lines, all bounding its areas, written with it), a line block
+// without areas, a point layer emptied (its file keeps only its header, its
+// attribute table goes).
+TEST_F(LayerScriptSave, BlocksOfOtherShapesAreWrittenBackWhole)
+{
+    topol::test::TopolBlockBuilder lines;
+    ASSERT_TRUE(lines.Parse(QStringLiteral("lin 1 700000,1100000 700050,1100000 700060,1100020\n"
+                                           "lin 2 700060,1100020 700100,1100050\n")));
+    ASSERT_TRUE(lines.Write(blockPath("CARY.BLK")));
+    // The first vertex of the first border part of the first area, or of
+    // the first line, moved 4 m.
+    auto moveFirstVertex = [](TEntity *layer) -> std::pair<double, double> {
+        TGeometry *g = ElementAs<TGeometryElement>(layer->Children().front())->Geometry();
+        if (g->Is<TAreaElement>())
+            for (TElement *part : g->Children())
+                if (part->Is<TPolyLineElement>()) {
+                    g = static_cast<TGeometry *>(part);
+                    break;
+                }
+        auto *poly = ElementAs<TPolyElement>(g);
+        poly->SetX(0, poly->GetX(0) + 4);
+        poly->RecalculateRect();
+        return {poly->GetX(0), poly->GetY(0)};
+    };
+    auto hasVertex = [](const QStringList &lines, double x, double y) {
+        const QString vertex = QString::number(stored(x), 'f', 3) + QLatin1Char(' ') + QString::number(stored(y), 'f', 3);
+        return lines.join(QLatin1Char('|')).contains(vertex);
+    };
+    {
+        SCOPED_TRACE("areas alone");
+        readMap(QStringLiteral("ARE=LES.BLK\n"));
+        const auto [x, y] = moveFirstVertex(layer("LES.BLK", "ARE"));
+        const LayerScriptSaving saving = SaveLayerScriptMap(*map);
+        EXPECT_TRUE(saving.Saved()) << saving.refused.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(saving.written.size(), 1);
+        const BlockRead read = readBlock(blockPath("LES.BLK"));
+        EXPECT_EQ(read.lines.size(), 4);
+        EXPECT_TRUE(hasVertex(read.lines, x, y)) << read.lines.join(QLatin1Char('|')).toStdString();
+        ASSERT_EQ(read.areas.size(), 2);
+        EXPECT_EQ(read.areas.filter(QStringLiteral("levy")).size(), 1);
+        EXPECT_EQ(read.areas.filter(QStringLiteral("pravy")).size(), 1);
+    }
+    {
+        SCOPED_TRACE("lines without areas");
+        readMap(QStringLiteral("LIN=CARY.BLK\n"));
+        const auto [x, y] = moveFirstVertex(layer("CARY.BLK", "LIN"));
+        const LayerScriptSaving saving = SaveLayerScriptMap(*map);
+        EXPECT_TRUE(saving.Saved()) << saving.refused.join(QLatin1Char('\n')).toStdString();
+        const BlockRead read = readBlock(blockPath("CARY.BLK"));
+        ASSERT_EQ(read.lines.size(), 2);
+        EXPECT_TRUE(hasVertex(read.lines, x, y)) << read.lines.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(read.areas.isEmpty());
+    }
+    {
+        SCOPED_TRACE("points emptied");
+        readMap(QStringLiteral("PNT=BODY.BLK\n"));
+        layer("BODY.BLK", "PNT")->FreeAll();
+        const LayerScriptSaving saving = SaveLayerScriptMap(*map);
+        EXPECT_TRUE(saving.Saved()) << saving.refused.join(QLatin1Char('\n')).toStdString();
+        const std::map<QString, QByteArray> files = bde::testing::FolderFiles(blockPath("BODY.BLK"));
+        EXPECT_EQ(files.at(QStringLiteral("TN.PNT")), topol::HeaderRecord(topol::kFilePnt));
+        EXPECT_FALSE(files.count(QStringLiteral("B0003.DBF")));
+    }
 }
