@@ -737,11 +737,23 @@ LayerScriptSaving SaveLayerScriptMap(LayerScriptMap &map)
         // areas (then every line of the block).
         std::unique_ptr<TEntity> bounding;
         TEntity *lines = plan.whole(QStringLiteral("LIN"));
-        if (!lines)
-            if (TEntity *areas = plan.whole(QStringLiteral("ARE"))) {
-                bounding = boundaryLines(areas);
-                lines = bounding.get();
+        TEntity *areas = plan.whole(QStringLiteral("ARE"));
+        if (!lines && areas) {
+            bounding = boundaryLines(areas);
+            lines = bounding.get();
+        } else if (lines && areas && (plan.edits(QStringLiteral("LIN")) || plan.edits(QStringLiteral("ARE")))) {
+            // Every line an area is bordered by goes into the block with it:
+            // an area whose line left the line layer would not read back.
+            const std::unique_ptr<TEntity> needed = boundaryLines(areas);
+            const std::vector<TElement *> &have = lines->Children();
+            const std::set<TElement *> written(have.begin(), have.end());
+            if (std::any_of(needed->Children().begin(), needed->Children().end(),
+                            [&](TElement *line) { return !written.count(line); })) {
+                refuse(QStringLiteral("plochy bloku ohraničují linie, které z vrstvy LIN bloku zmizely; plochy by se ze "
+                                      "zapsaného bloku nenačetly"));
+                continue;
             }
+        }
         QString error;
         const bool written = writeBlock(plan, lines, error);
         if (written) {

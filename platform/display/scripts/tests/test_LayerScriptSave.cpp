@@ -435,33 +435,38 @@ TEST_F(LayerScriptSave, ALayerThatCannotBeWrittenWholeIsSaidAndLeftAsItWas)
         TGeometry *g = ElementAs<TGeometryElement>(layer->Children().front())->Geometry();
         g->SetMinX(g->GetX() + 5);
     };
+    enum Edit { kMoveVertex, kMovePoint, kTakeOut };
     struct Case {
         const char *script;
         const char *block; // the layer edited: its block and kind
         const char *kind;
-        bool points;
+        Edit edit;
         QStringList refused; // the lines the save gives
     };
     const Case cases[] = {
-        {"PNT=BODY.BLK\n!DRUH=3\n", "BODY.BLK", "PNT", true,
+        {"PNT=BODY.BLK\n!DRUH=3\n", "BODY.BLK", "PNT", kMovePoint,
          {QStringLiteral("PNT=BODY.BLK: vrstva je načtena jen s filtrem !DRUH=3")}},
-        {"PNT=BODY.BLK\n@Barva=5\n", "BODY.BLK", "PNT", true,
+        {"PNT=BODY.BLK\n@Barva=5\n", "BODY.BLK", "PNT", kMovePoint,
          {QStringLiteral("PNT=BODY.BLK: vrstva je načtena s nastavením čtení @Barva=5")}},
-        {"LIN=OBLOUKY.BLK\n", "OBLOUKY.BLK", "LIN", false,
+        {"LIN=OBLOUKY.BLK\n", "OBLOUKY.BLK", "LIN", kMoveVertex,
          {QStringLiteral("LIN=OBLOUKY.BLK: vrstva nemá 1 z 2 objektů bloku (oblouky, kružnice nebo poškozené "
                          "záznamy program nenačítá)")}},
-        {"LIN=GAUSS.BLK\n", "GAUSS.BLK", "LIN", false,
+        {"LIN=GAUSS.BLK\n", "GAUSS.BLK", "LIN", kMoveVertex,
          {QStringLiteral("LIN=GAUSS.BLK: blok je v souřadnicovém systému Gauss-Krüger a program zapisuje bloky jen v "
                          "S-JTSK")}},
-        {"LIN=LES.BLK\n", "LES.BLK", "LIN", false,
+        {"LIN=LES.BLK\n", "LES.BLK", "LIN", kMoveVertex,
          {QStringLiteral("LIN=LES.BLK: linie bloku ohraničují jeho plochy a mapa plochy bloku nenačetla (vrstva ARE "
                          "bloku ve skriptu chybí)")}},
         // The filtered line layer's lines bound the areas: both layers
         // changed, neither is written.
-        {"ARE=LES.BLK\nLIN=LES.BLK\n!DRUH=0\n", "LES.BLK", "LIN", false,
+        {"ARE=LES.BLK\nLIN=LES.BLK\n!DRUH=0\n", "LES.BLK", "LIN", kMoveVertex,
          {QStringLiteral("ARE=LES.BLK: vrstva LIN=LES.BLK je načtena jen s filtrem !DRUH=0"),
           QStringLiteral("LIN=LES.BLK: vrstva je načtena jen s filtrem !DRUH=0")}},
-        {"LIN=CESTY.shp\n", nullptr, "LIN", false,
+        // A border line taken out of the line layer while its areas keep it.
+        {"ARE=LES.BLK\nLIN=LES.BLK\n", "LES.BLK", "LIN", kTakeOut,
+         {QStringLiteral("LIN=LES.BLK: plochy bloku ohraničují linie, které z vrstvy LIN bloku zmizely; plochy by se "
+                         "ze zapsaného bloku nenačetly")}},
+        {"LIN=CESTY.shp\n", nullptr, "LIN", kMoveVertex,
          {QStringLiteral("LIN=CESTY.shp: zdroj vrstvy není blok TopoLu, program ho nezapisuje")}},
     };
     for (const Case &c : cases) {
@@ -476,10 +481,12 @@ TEST_F(LayerScriptSave, ALayerThatCannotBeWrittenWholeIsSaidAndLeftAsItWas)
                 edited = edited ? edited : ElementAs<TEntity>(child);
         }
         ASSERT_TRUE(edited && !edited->Children().empty());
-        if (c.points)
+        if (c.edit == kMovePoint)
             movePoint(edited);
-        else
+        else if (c.edit == kMoveVertex)
             moveFirstVertex(edited);
+        else
+            edited->RemoveElement(edited->Children().front());
         const LayerScriptSaving saving = SaveLayerScriptMap(*map);
         EXPECT_TRUE(saving.edited);
         EXPECT_TRUE(saving.written.isEmpty());
