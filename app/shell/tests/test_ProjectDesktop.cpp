@@ -212,6 +212,24 @@ QByteArray bytesOf(const QString &file)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// Whether the TopoL block, read as another program reads it (objects of
+// its own, not the map's), has a line through the vertex.
+bool blockHasVertex(const QString &block, double x, double y)
+{
+    const PrivateRegisterScope ownObjects;
+    TTopoLBlokReader reader;
+    reader.CreateBlock(block);
+    std::unique_ptr<TPolyLineCollection> lines(reader.ReadLines());
+    bool found = false;
+    for (TElement *e : lines ? lines->Children() : std::vector<TElement *>())
+        if (auto *l = dynamic_cast<TPolyLineElement *>(ElementAs<TGeometryElement>(e)->Geometry()))
+            l->WalkVertices([&](double vx, double vy) {
+                found = found || (std::abs(vx - x) < 1e-6 && std::abs(vy - y) < 1e-6);
+                return !found;
+            });
+    return found;
+}
+
 int asked(const port::ScriptedHost &host, const QString &question)
 {
     int n = 0;
@@ -1286,9 +1304,10 @@ TEST_F(ProjectDesktop, VolbaVrstevOfARenamedProjectStartsWithItsLayers)
 // its stands' attribute table the same records but the areas the move
 // changed, and every other block keeps every byte; the map is no longer
 // edited, so "Konec aplikace" asks only the quit question. Killed at a few
-// steps of the save, the block is the old one or the new. Edited again,
-// "Konec aplikace" asks "Uložit změny?" under the script's name: "Storno"
-// keeps the program and the edit, "Ano" saves it and quits.
+// steps of the save, the block is the old one or the new. Edited again, the
+// main window's "Uložit" saves it too; edited once more, "Konec aplikace"
+// asks "Uložit změny?" under the script's name: "Storno" keeps the program
+// and the edit, "Ano" saves it and quits.
 TEST_F(ProjectDesktop, AnEditedLayerScriptsMapIsSavedIntoItsBlocks)
 {
     const QString scriptName = QString::fromLatin1(vorem::sample::kLayerScriptName);
@@ -1335,23 +1354,7 @@ TEST_F(ProjectDesktop, AnEditedLayerScriptsMapIsSavedIntoItsBlocks)
     ASSERT_TRUE(mainTool->HasUnsavedChanges());
     const double movedX = line->GetX(1), movedY = line->GetY(1);
 
-    // Whether the stand block, read as another program reads it, has a line
-    // through the vertex.
-    const auto blockHasVertex = [&](double x, double y) {
-        const PrivateRegisterScope ownObjects;
-        TTopoLBlokReader reader;
-        reader.CreateBlock(stands);
-        std::unique_ptr<TPolyLineCollection> lines(reader.ReadLines());
-        bool found = false;
-        for (TElement *e : lines ? lines->Children() : std::vector<TElement *>())
-            if (auto *l = dynamic_cast<TPolyLineElement *>(ElementAs<TGeometryElement>(e)->Geometry()))
-                l->WalkVertices([&](double vx, double vy) {
-                    found = found || (std::abs(vx - x) < 1e-6 && std::abs(vy - y) < 1e-6);
-                    return !found;
-                });
-        return found;
-    };
-    ASSERT_FALSE(blockHasVertex(movedX, movedY));
+    ASSERT_FALSE(blockHasVertex(stands, movedX, movedY));
 
     // The save killed before a few of its steps, in children of this
     // program: the old files put back between (the very files, so that the
@@ -1374,7 +1377,7 @@ TEST_F(ProjectDesktop, AnEditedLayerScriptsMapIsSavedIntoItsBlocks)
     const int steps = bde::testing::CountWriteStepsInChild(save);
     ASSERT_GE(steps, 4);
     const auto fresh = blockFiles();
-    ASSERT_TRUE(blockHasVertex(movedX, movedY));
+    ASSERT_TRUE(blockHasVertex(stands, movedX, movedY));
     putTheReadFilesBack();
     ASSERT_TRUE(blockFiles() == before);
     int oldSeen = 0, newSeen = 0;
@@ -1409,7 +1412,7 @@ TEST_F(ProjectDesktop, AnEditedLayerScriptsMapIsSavedIntoItsBlocks)
         else
             EXPECT_TRUE(saved.at(name) == files);
     }
-    EXPECT_TRUE(blockHasVertex(movedX, movedY));
+    EXPECT_TRUE(blockHasVertex(stands, movedX, movedY));
     // The stands' table: its records in their order, each stand's
     // designation as it was; only the stands beside the moved vertex have
     // another area.
@@ -1433,6 +1436,19 @@ TEST_F(ProjectDesktop, AnEditedLayerScriptsMapIsSavedIntoItsBlocks)
     EXPECT_EQ(asked(host, QStringLiteral("Opravdu ukončit aplikaci?")), 1);
     EXPECT_EQ(asked(host, QStringLiteral("Uložit změny?")), 0);
 
+    // Edited again and saved by "Soubor" › "Uložit" (Ctrl+S) of the main
+    // window.
+    ASSERT_TRUE(dragMiddleVertex(map, line, QPoint(5, -8)));
+    ASSERT_TRUE(mainTool->HasUnsavedChanges());
+    const double mainX = line->GetX(1), mainY = line->GetY(1);
+    host.clear();
+    actionNamed(desktop->Window(), QStringLiteral("a_SaveProject"))->trigger();
+    settle();
+    EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(mainTool->HasUnsavedChanges());
+    EXPECT_TRUE(blockHasVertex(stands, mainX, mainY));
+    const auto savedByMain = blockFiles();
+
     // Edited again: "Storno" keeps the program open and the edit unsaved.
     ASSERT_TRUE(dragMiddleVertex(map, line, QPoint(-7, 11)));
     ASSERT_TRUE(mainTool->HasUnsavedChanges());
@@ -1447,16 +1463,46 @@ TEST_F(ProjectDesktop, AnEditedLayerScriptsMapIsSavedIntoItsBlocks)
         }
     EXPECT_EQ(this->ShellTest::desktop.quits, 0);
     EXPECT_TRUE(mainTool->HasUnsavedChanges());
-    EXPECT_TRUE(blockFiles() == saved);
+    EXPECT_TRUE(blockFiles() == savedByMain);
     // "Ano": the edit saved, then the program ends.
     quitAnswered(port::MsgButton::Yes);
     EXPECT_EQ(asked(host, QStringLiteral("Uložit změny?")), 1);
     EXPECT_EQ(asked(host, QStringLiteral("Opravdu ukončit aplikaci?")), 0);
     EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(this->ShellTest::desktop.quits, 1);
-    EXPECT_TRUE(blockHasVertex(againX, againY));
-    EXPECT_FALSE(blockHasVertex(movedX, movedY));
+    EXPECT_TRUE(blockHasVertex(stands, againX, againY));
+    EXPECT_FALSE(blockHasVertex(stands, mainX, mainY));
     TMainTool::SetDesktop(desktop.get());
+}
+
+// A layer script's map edited, then another project opened by the menu:
+// "Ano" to "Uložit změny?" writes the edit into its block before the
+// project opens.
+TEST_F(ProjectDesktop, AnoBeforeAnotherProjectSavesTheLayerScriptsMapIntoItsBlocks)
+{
+    const QString scriptName = QString::fromLatin1(vorem::sample::kLayerScriptName);
+    TGraphicForm *map = vorem::shell::OpenStartMap(*mainTool, QDir(sampleFolder()).filePath(scriptName), sampleFolder());
+    ASSERT_TRUE(map);
+    settle();
+    TPolyLineElement *line = editorsMiddleBorderLine(map);
+    ASSERT_TRUE(line);
+    ASSERT_TRUE(dragMiddleVertex(map, line, QPoint(12, 9)));
+    ASSERT_TRUE(mainTool->HasUnsavedChanges());
+    const double x = line->GetX(1), y = line->GetY(1);
+    const QString stands = QDir(sampleFolder()).filePath(QStringLiteral("MAPA/POROSTY.BLK"));
+    const QByteArray linesBefore = bytesOf(QDir(stands).filePath(QStringLiteral("TN.CRD")));
+
+    host.clear();
+    openCopyByMenu(port::MsgButton::Yes);
+    EXPECT_EQ(asked(host, QStringLiteral("Uložit změny?")), 1);
+    // Nothing said of the map's save (the project's opening may say what
+    // its program folder lacks).
+    EXPECT_TRUE(host.messages().filter(QStringLiteral("vrstvového skriptu")).isEmpty())
+        << host.messages().join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(mainTool->Project());
+    EXPECT_EQ(mainTool->Project()->GetName(), QStringLiteral("Les"));
+    EXPECT_NE(bytesOf(QDir(stands).filePath(QStringLiteral("TN.CRD"))), linesBefore);
+    EXPECT_TRUE(blockHasVertex(stands, x, y));
 }
 
 // A layer script's map whose edited layer cannot be written back whole
