@@ -550,9 +550,13 @@ bool TMainTool::SaveProject()
         // A layer script's map without a project: its edited layers go
         // back into the blocks they were read from.
         if (!m_dataNotFromProjectSave) {
+            // Data that came without a road back into its sources.
             port::showMessage(QStringLiteral("Mapa z vrstvového skriptu ") +
                                   QFileInfo(m_dataNotFromProjectSource).fileName() +
-                                  QStringLiteral(" se neukládá: její bloky a soubory zůstávají, jak byly načteny."),
+                                  QStringLiteral(" se neukládá: její bloky a soubory zůstávají, jak byly načteny. Úpravy "
+                                                 "mapy se uloží s projektem: otevřete projekt (Soubor › Otevřít Projekt "
+                                                 "KYRu), vrstvy skriptu do něj naimportujte (Soubor › Import vrstev…) a "
+                                                 "upravte je tam."),
                               port::MsgIcon::Warning);
             return false;
         }
