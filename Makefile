@@ -7,7 +7,8 @@
 #              build on a small machine stays short)
 # make bench - release build of the benchmarks, then run them
 # make bench-check - the ratio benchmarks beside their references, each
-#              ratio against its goal (BENCH_CHECK_ARGS="--cpu 7" pins them)
+#              ratio against its goal (BENCH_CHECK_ARGS="--cpu 7" pins them,
+#              "--repetitions 5" takes medians of five)
 
 JOBS      ?= $(shell nproc)
 RUN_DIR   := build/release
@@ -96,11 +97,13 @@ bench: deps
 	cmake --build $(BENCH_DIR) -j $(JOBS)
 	for b in $(BENCH_DIR)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 
-# The ratio benchmarks of the kernel and the script engine beside their
-# references (GEOS, Lua, SQLite), each ratio printed beside its goal; fails
-# when one is more than a quarter above it. Not part of `make test`: run it
-# before a change to platform/core, platform/geometry or platform/script.
-BENCH_CHECK := bench_quadtree bench_qex bench_condition bench_joining bench_overlay bench_areas bench_geometry
+# The ratio benchmarks of the kernel, the script engine and the text
+# conversion beside their references (GEOS, Lua, SQLite, the texts drawn),
+# each ratio printed beside its goal; fails when one is more than a quarter
+# above it. Not part of `make test`: run it before a change to
+# platform/core, platform/geometry, platform/script or platform/display.
+BENCH_CHECK := bench_quadtree bench_qex bench_condition bench_joining bench_overlay bench_areas bench_geometry \
+  bench_annotation
 
 bench-check: deps
 	cmake -S . -B $(BENCH_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DVOREM_TESTS=OFF -DVOREM_BENCH=ON

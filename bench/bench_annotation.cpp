@@ -2,7 +2,8 @@
 // first run, then a rerun on the unchanged layer, goal ≤ 0.5 s and ≤ 0.5×
 // the first), and TTopolTextToLines on 50,000 texts beside the text
 // renderer drawing the same texts on a bitmap device in the same run (goal
-// ≤ 1.0×). Each prints its figures and the ratio.
+// ≤ 1.0×, the ratio of the last pass the counter `ratio` that
+// scripts/bench-check reads). Each prints its figures and the ratio.
 
 #include "bench/BenchClock.h"
 #include "bench/ForestBenchMap.h"
@@ -121,7 +122,7 @@ void BM_AnnotateStandGroupAreas(benchmark::State &state)
     }
     state.counters["first_s"] = first;
     state.counters["rerun_s"] = rerun;
-    std::printf("%d annotations of %d areas: first run %.3f s (goal <= 0.5 s), rerun %.3f s, ratio %.2fx (goal <= 0.5x)\n",
+    std::fprintf(stderr, "%d annotations of %d areas: first run %.3f s (goal <= 0.5 s), rerun %.3f s, ratio %.2fx (goal <= 0.5x)\n",
                 made, map.areas->GetCount(), first, rerun, rerun / first);
 }
 BENCHMARK(BM_AnnotateStandGroupAreas)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
@@ -177,19 +178,21 @@ void BM_TextsToLinesBesideDrawing(benchmark::State &state)
         state.SetIterationTime(convert);
         // Where the conversion's time went: the kernel's share is mostly
         // the first touch of the memory its lines take (page faults).
-        std::printf("pass %d: conversion %.3f s (processor %.3f s, of it in the kernel %.3f s, %ld page faults), "
+        std::fprintf(stderr, "pass %d: conversion %.3f s (processor %.3f s, of it in the kernel %.3f s, %ld page faults), "
                     "drawing %.3f s (processor %.3f s)\n",
                     ++pass, convert, convertCpu, used.system, used.faults, draw,
                     drawCpu);
     }
     state.counters["convert_s"] = convert;
     state.counters["draw_s"] = draw;
+    // The row of scripts/bench-check (goal at most 1.0).
+    state.counters["ratio"] = convert / draw;
     state.counters["ratio_cpu"] = convertCpu / drawCpu;
     // What each line made costs in its two elements (the line object and
     // its polyline); the slots round them up to 16 bytes.
     state.counters["sizeof_line"] = double(sizeof(TTopolLineElement));
     state.counters["sizeof_polyline"] = double(sizeof(TPolyLineElement));
-    std::printf("%d texts: TTopolTextToLines %.3f s (%d lines), drawn with the stroke font %.3f s, ratio %.2fx "
+    std::fprintf(stderr, "%d texts: TTopolTextToLines %.3f s (%d lines), drawn with the stroke font %.3f s, ratio %.2fx "
                 "(goal <= 1.0x; in processor time %.2fx)\n",
                 kTexts, convert, lines, draw, convert / draw, convertCpu / drawCpu);
 }

@@ -27,12 +27,22 @@
 // BM_OpenLargeLayerScript: the same map as `vorem --map Velka.lay` opens
 // it: a layer script whose layers are read from a model file, the map
 // window on what was read; timed and reported the same way (goal: longest
-// gap at most 200 ms). With VOREM_BENCH_ON_DISPLAY set the windows are
+// gap at most 200 ms).
+//
+// BM_OpenLargeTopolLayerScript: a TopoL block of 250 × 200 square areas
+// bordered by 100,450 shared lines of ten vertices (bench/TopolGridBlock.h)
+// opened as `vorem --map Mrizka.lay` opens a layer script naming its lines
+// and areas ("LIN=MRIZKA.BLK", "ARE=MRIZKA.BLK"): the block read, the
+// areas assembled from their lines, the map window on them; timed and
+// reported the same way. With VOREM_BENCH_ON_DISPLAY set the windows are
 // shown on the display (run under xvfb-run with a window manager, as
 // scripts/bench-map-on-display does), else on the offscreen platform.
 // Both large openings also report where their longest gap began
 // (ms_longest_gap_from); with VOREM_BENCH_GAPS set every gap above 50 ms
-// and the openings' times are written to the error output.
+// and the openings' times are written to the error output. With
+// VOREM_BENCH_MAP_FOLDER set the two layer scripts and their files are
+// written into that folder and left there, for the program itself to open
+// (`vorem --map FOLDER/Mrizka.lay`, as scripts/bench-map-on-display does).
 
 #include "app/shell/controls/ControlsRegistration.h"
 #include "app/shell/core/ShellRegistration.h"
@@ -56,6 +66,7 @@
 #include "platform/display/e_InterpretScript.h"
 #include "platform/display/e_Page.h"
 #include "platform/display/scripts/t_ModelByScript.h"
+#include "platform/exchange/topol/e_Registers.h"
 #include "platform/forms/FormsRegistration.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/shapes/e_GeometryElement.h"
@@ -66,6 +77,7 @@
 
 #include "BenchClock.h"
 #include "OffscreenApplication.h"
+#include "TopolGridBlock.h"
 
 #include <benchmark/benchmark.h>
 
@@ -371,14 +383,30 @@ void BM_OpenLargeMapProject(benchmark::State &state)
 }
 BENCHMARK(BM_OpenLargeMapProject)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-// What `vorem --map Velka.lay` does: the same map as a layer script (its
-// layers read from a model file), read into the object model and shown in
-// a map window, timed the same way.
-void BM_OpenLargeLayerScript(benchmark::State &state)
+// After a layer script's opening: the next one starts as the program's
+// start does, with no map data (an old one would be freed at once before
+// the new is shown) and with its files read again.
+void forgetLayerScriptMap()
+{
+    TObjectModel *model = World()->ObjectModel();
+    for (const char *name : {"PROJECTS", "DATA"})
+        if (TElement *element = model->FindElementName(QString::fromLatin1(name)))
+            model->FreeElement(element);
+    delete ObjectModelRegister(false);
+    drainMessages();
+}
+
+// Opens the layer script `write` puts into a folder (the one
+// VOREM_BENCH_MAP_FOLDER names, where it is left, else a temporary one) as
+// `vorem --map` opens it, each opening starting as the program's start does,
+// and reports it as timeLargeMapOpening does.
+void timeLayerScriptOpening(benchmark::State &state, const std::function<QString(const QString &folder)> &write)
 {
     TMainTool *mainTool = benchMainTool();
     QTemporaryDir folder;
-    const QString script = vorem::shell::test::WriteLargeMapLayerScript(folder.path(), 250, 200);
+    const QString kept = qEnvironmentVariable("VOREM_BENCH_MAP_FOLDER");
+    const QString script = write(kept.isEmpty() ? folder.path() : kept);
+    forgetLayerScriptMap();
     timeLargeMapOpening(
         state,
         [&](const QElapsedTimer &clock, qint64 &loaded) -> TGraphicForm * {
@@ -386,13 +414,51 @@ void BM_OpenLargeLayerScript(benchmark::State &state)
             loaded = clock.elapsed();
             return window;
         },
-        [] {
-            // The next reading reads the model file again.
-            if (TElement *projects = World()->ObjectModel()->FindElementName(QStringLiteral("PROJECTS")))
-                World()->ObjectModel()->FreeElement(projects);
-        });
+        [] { forgetLayerScriptMap(); });
+}
+
+// What `vorem --map Velka.lay` does: the same map as a layer script (its
+// layers read from a model file), read into the object model and shown in
+// a map window, timed the same way.
+void BM_OpenLargeLayerScript(benchmark::State &state)
+{
+    timeLayerScriptOpening(state, [](const QString &folder) {
+        return vorem::shell::test::WriteLargeMapLayerScript(folder, 250, 200);
+    });
 }
 BENCHMARK(BM_OpenLargeLayerScript)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The TopoL grid of 250 × 200 areas and their 100,450 lines of ten
+// vertices as the block "MRIZKA.BLK" and the layer script "Mrizka.lay"
+// naming its lines and areas; answers the script's path.
+QString writeLargeTopolLayerScript(const QString &folder)
+{
+    pluvo::topol::test::TopolBlockBuilder builder;
+    bench::TopolGrid grid;
+    grid.cellsY = 250;
+    grid.cellsX = 200;
+    grid.verticesPerLine = 10;
+    grid.cell = 50;
+    grid.y0 = 600000;
+    grid.x0 = 1100000;
+    grid.lineColour = 2;
+    grid.areaColour = 10;
+    grid.AddTo(builder);
+    const QDir dir(folder);
+    builder.Write(dir.filePath(QStringLiteral("MRIZKA.BLK")));
+    const QString script = dir.filePath(QStringLiteral("Mrizka.lay"));
+    QFile out(script);
+    if (!out.open(QIODevice::WriteOnly))
+        return QString();
+    out.write("LIN=MRIZKA.BLK\r\nARE=MRIZKA.BLK\r\n");
+    return script;
+}
+
+void BM_OpenLargeTopolLayerScript(benchmark::State &state)
+{
+    timeLayerScriptOpening(state, writeLargeTopolLayerScript);
+}
+BENCHMARK(BM_OpenLargeTopolLayerScript)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
 

@@ -25,6 +25,10 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
+
+#include <memory>
+
+#include <functional>
 #include <QTreeView>
 
 #include <algorithm>
@@ -212,7 +216,11 @@ void giveFileColumnsRoom(QFileDialog &dialog)
         czech.toString(QDateTime(QDate(2026, 12, 28), QTime(23, 59)), QLocale::ShortFormat),
     };
     const QPointer<QTreeView> shown(view);
-    const auto fit = [shown, widest] {
+    // The fit asks for itself again while the window manager has not yet
+    // framed the shown dialog: grown without its frame, the dialog would
+    // stick out of the screen by the frame's border.
+    const auto fit = std::make_shared<std::function<void(int)>>();
+    *fit = [shown, widest, weakFit = std::weak_ptr<std::function<void(int)>>(fit)](int retries) {
         QTreeView *tree = shown;
         if (!tree)
             return;
@@ -234,6 +242,11 @@ void giveFileColumnsRoom(QFileDialog &dialog)
         const int lacking = header->length() - tree->viewport()->width();
         if (tree->isVisible() && lacking > 0 && window->screen()) {
             const QRect frame = window->frameGeometry(), inside = window->geometry();
+            if (frame.size() == inside.size() && retries > 0) {
+                if (auto again = weakFit.lock())
+                    QTimer::singleShot(50, tree, [again, retries] { (*again)(retries - 1); });
+                return;
+            }
             const QRect grown = pluvo::FittedOnScreen(frame.adjusted(0, 0, lacking, 0), window->screen()->availableGeometry());
             // The manager carries the growth out later: the window is fitted
             // again then, with its frame as drawn.
@@ -242,12 +255,13 @@ void giveFileColumnsRoom(QFileDialog &dialog)
                                       QSize(grown.width() - (frame.width() - inside.width()), inside.height())));
         }
     };
-    fit();
+    constexpr int kFrameRetries = 20;
+    (*fit)(kFrameRetries);
     // Again once shown (the view has its width then) and once a folder's
-    // files are read.
-    QTimer::singleShot(0, view, fit);
+    // files are read; the view keeps the fit while it lives.
+    QTimer::singleShot(0, view, [fit] { (*fit)(kFrameRetries); });
     if (auto *files = dialog.findChild<QFileSystemModel *>())
-        QObject::connect(files, &QFileSystemModel::directoryLoaded, view, fit);
+        QObject::connect(files, &QFileSystemModel::directoryLoaded, view, [fit] { (*fit)(kFrameRetries); });
 }
 
 // Qt's own file dialog (the native one cannot show the Czech columns),

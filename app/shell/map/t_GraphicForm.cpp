@@ -261,7 +261,7 @@ void TGraphicForm::AttachBitmap()
 void TGraphicForm::CreateInterpret()
 {
     auto *renderer = new TUniversalInterpret;
-    // A map window answers the person while it draws at most every
+    // A map window answers the person while it draws at least every
     // kDrawingTurnMs: the turn itself and the window's opening before the
     // first one come on top, and the wait must stay under 200 ms.
     renderer->Timer()->SetInterval(kDrawingTurnMs);

@@ -80,8 +80,12 @@ public:
     TGraphicForm();
     ~TGraphicForm() override;
 
-    // How long the drawing runs between two turns of the windows.
-    static constexpr quint32 kDrawingTurnMs = 100;
+    // How long the drawing runs between two turns of the windows. A turn
+    // costs a millisecond or two (the picture so far shown once): at 50 ms
+    // the drawing keeps nearly all of its speed, and the wait for an answer
+    // stays far under 200 ms also where a loaded machine stretches the
+    // turn and the window's opening before the first one.
+    static constexpr quint32 kDrawingTurnMs = 50;
 
     TGraphic_Form *GraphicForm();
     TImageCanvasDevice *ImageDevice() const;

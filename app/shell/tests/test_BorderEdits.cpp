@@ -12,8 +12,13 @@
 //   follow it, the stands' area adds up as before to 0.01 m², the stand
 //   groups tile the unit (GEOS), no white is left between them, and the
 //   checks of missing and overlapping areas find nothing; saved with
-//   Ctrl+S, the data file reads back the same. The same on the copy
-//   "Les", whose stand layers have other names.
+//   Ctrl+S, the data file reads back the same. The end of a border at a
+//   node of three lines dragged the same way takes the other two lines'
+//   ends with it: the three stand groups around the node follow, the
+//   checks find nothing. The same on the copy "Les", whose stand layers
+//   have other names.
+// - Editors clicked twice at one place, the second press without a move:
+//   the second click acts on what the first left there.
 // - "Chybějící plochy" finds a hole planted as an old drag left one (a
 //   border line carried on past its node) and a stand group taken away.
 // - "Linie blízko sebe bez spojení" with a tolerance of 20 m lists a line
@@ -22,7 +27,8 @@
 //
 // Under a virtual X screen with a window manager (VOREM_BORDER_EDITS_PICTURE
 // names the picture) the drag is made once more and the screen grabbed
-// after Ctrl+Enter, and again with the place zoomed in.
+// after Ctrl+Enter, and again with the place zoomed in; then an end drag at
+// a node, grabbed from close by.
 
 #include "app/sample/SampleMapModels.h"
 #include "app/sample/SampleProject.h"
@@ -30,6 +36,8 @@
 #include "app/sample/tests/SampleTiling.h"
 #include "app/shell/Desktop.h"
 #include "app/shell/MainWindow.h"
+#include "app/shell/MenuBar.h"
+#include "app/shell/ProtocolWindow.h"
 #include "app/shell/checks/ErrorListWindow.h"
 #include "app/shell/checks/MapChecks.h"
 #include "app/shell/checks/MapChecksDialog.h"
@@ -46,6 +54,7 @@
 #include "app/shell/map/testing/ScreenPicture.h"
 #include "app/shell/tests/entries/EntryCases.h"
 #include "gis/forest-editing/checks/e_ErrorElements.h"
+#include "gis/forest-editing/editors/t_GisNoteEditor.h"
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/core/modelfile/ModelFileReader.h"
 #include "platform/core/modelfile/ModelFileWriter.h"
@@ -53,8 +62,10 @@
 #include "platform/core/world/e_World.h"
 #include "platform/display/e_Device.h"
 #include "platform/display/e_Page.h"
+#include "platform/editing/editors/t_NodeEditor.h"
 #include "platform/editing/editors/t_PolyLineEditorNoFrame.h"
 #include "platform/forms/e_InputEvents.h"
+#include "platform/forms/t_FormTool.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/shapes/e_GECollections.h"
 #include "platform/geometry/shapes/e_GeometryElement.h"
@@ -218,6 +229,7 @@ protected:
     }
     void TearDown() override
     {
+        TPLUVOForm::SetModalAnswerer(nullptr);
         vorem::shell::SetMapChecksAnswerer({});
         vorem::shell::SetLayerRoleQuestion({});
         vorem::shell::ForgetSessionLayerRoles();
@@ -272,7 +284,6 @@ protected:
             return nullptr;
         settle();
         input = std::make_unique<MapInputDriver>(map.get());
-        input->SetPressInPlace(true);
         return map.get();
     }
     TEntity *layer(const QString &sampleName) const { return layerOf(modelData(), sampleName); }
@@ -364,25 +375,15 @@ protected:
         const QPoint at = input->pixelOf(x, y);
         input->click(at);
         EXPECT_EQ(editor ? editor->PolyElement() : nullptr, line) << "the border is taken";
-        input->press(at);
-        const int steps = int(std::ceil(std::hypot(by.x(), by.y()) / 5));
-        for (int k = 1; k <= steps; ++k)
-            input->move(at + by * k / steps, ssLeft);
-        input->release(at + by);
-        input->key(vkReturn, ssCtrl);
-        settle();
-        double dropX = 0, dropY = 0;
-        input->modelOf(at + by, dropX, dropY);
+        const QPointF drop = carry(at, by);
+        const double dropX = drop.x(), dropY = drop.y();
         // No white between the stands where the border was and went: the
         // rectangle of the press, the drop and the segment's ends as they
-        // were, within the unit.
+        // were.
         QRect around(at, at + by);
         for (int i : {segment, segment + 1})
             around |= QRect(input->pixelOf(before[size_t(i)].x(), before[size_t(i)].y()), QSize(1, 1));
-        double x0, y0, x1, y1;
-        vorem::sample::SampleUnitBox(x0, y0, x1, y1);
-        around &= QRect(input->pixelOf(x0, y1), input->pixelOf(x1, y0)).normalized().adjusted(3, 3, -3, -3);
-        EXPECT_EQ(whitePixels(picture(), around.normalized()), 0) << "the page shows between the stands";
+        expectNoWhiteIn(around);
         EXPECT_EQ(line->GetCoordsCount(), int(before.size()) + 1) << "one vertex put in";
         if (line->GetCoordsCount() != int(before.size()) + 1)
             return {};
@@ -410,6 +411,128 @@ protected:
         return moved;
     }
 
+    // Pressed at the pixel, carried by `by` pixels in moves of 5 pixels
+    // with the button held, let go, stored with Ctrl+Enter: answers the
+    // model point where it was let go.
+    QPointF carry(QPoint at, QPoint by)
+    {
+        input->press(at);
+        const int steps = int(std::ceil(std::hypot(by.x(), by.y()) / 5));
+        for (int k = 1; k <= steps; ++k)
+            input->move(at + by * k / steps, ssLeft);
+        input->release(at + by);
+        input->key(vkReturn, ssCtrl);
+        settle();
+        double x = 0, y = 0;
+        input->modelOf(at + by, x, y);
+        return {x, y};
+    }
+    // No pure white pixel in the rectangle of the map window's picture,
+    // within the unit: the page shows through nowhere between the stands.
+    void expectNoWhiteIn(QRect around)
+    {
+        double x0, y0, x1, y1;
+        vorem::sample::SampleUnitBox(x0, y0, x1, y1);
+        around = around.normalized() &
+                 QRect(input->pixelOf(x0, y1), input->pixelOf(x1, y0)).normalized().adjusted(3, 3, -3, -3);
+        EXPECT_EQ(whitePixels(picture(), around), 0) << "the page shows between the stands";
+    }
+    // The ends (line and vertex index) of the stand-group border lines
+    // lying at the point.
+    std::vector<std::pair<TPolyLineElement *, int>> endsAt(QPointF at) const
+    {
+        std::vector<std::pair<TPolyLineElement *, int>> ends;
+        for (TElement *e : layer(QStringLiteral("SkupinyLinie"))->Children())
+            if (TPolyLineElement *line = lineOf(e))
+                for (int i : {0, line->GetCoordsCount() - 1})
+                    if (QPointF(line->GetX(i), line->GetY(i)) == at)
+                        ends.emplace_back(line, i);
+        return ends;
+    }
+
+    // A pixel inside the stand group, on the middle line of its ring's box.
+    QPoint insidePixel(const QString &group) const
+    {
+        for (TElement *e : layer(QStringLiteral("SkupinyPlochy"))->Children())
+            if (designation(e) == group)
+                for (TPolyLineAreaElement *ring : ringsOf(e))
+                    for (int i = 1; i < 64; ++i) {
+                        const double x = ring->MinX() + (ring->MaxX() - ring->MinX()) * i / 64;
+                        const double y = (ring->MinY() + ring->MaxY()) / 2;
+                        if (ring->XYIsInside(x, y))
+                            return input->pixelOf(x, y);
+                    }
+        ADD_FAILURE() << "no stand group " << group.toStdString();
+        return {};
+    }
+    // The first stand-group border with an end where three border lines
+    // meet inside the unit (not on its outer border).
+    TPolyLineElement *borderAtANodeOfThree() const
+    {
+        double x0, y0, x1, y1;
+        vorem::sample::SampleUnitBox(x0, y0, x1, y1);
+        for (TElement *e : layer(QStringLiteral("SkupinyLinie"))->Children())
+            if (TPolyLineElement *line = lineOf(e))
+                for (int i : {0, line->GetCoordsCount() - 1}) {
+                    const QPointF at(line->GetX(i), line->GetY(i));
+                    if (at.x() > x0 + 1 && at.x() < x1 - 1 && at.y() > y0 + 1 && at.y() < y1 - 1 &&
+                        endsAt(at).size() == 3)
+                        return line;
+                }
+        return nullptr;
+    }
+    // A person's drag of the line's end where three border lines meet:
+    // the line clicked in the middle of its end segment, its end pressed
+    // and carried by `by` pixels in moves of 5 pixels, let go, stored with
+    // Ctrl+Enter. Checks that the line keeps its vertices, that every end
+    // at the node went with it and none stayed, and that the three stand
+    // groups around the node walk its new place; answers that place.
+    QPointF dragEnd(TPolyLineElement *line, QPoint by)
+    {
+        auto *editor = dynamic_cast<TPolyLineEditorNoFrame *>(map->GetActiveTool());
+        EXPECT_TRUE(editor) << "the line editor is the window's tool";
+        const int count = line->GetCoordsCount();
+        int end = -1;
+        for (int i : {0, count - 1})
+            if (endsAt({line->GetX(i), line->GetY(i)}).size() == 3)
+                end = i;
+        EXPECT_GE(end, 0) << "an end of the line at a node of three lines";
+        if (end < 0)
+            return {};
+        const QPointF node(line->GetX(end), line->GetY(end));
+        const std::vector<std::pair<TPolyLineElement *, int>> ends = endsAt(node);
+        const int segment = end == 0 ? 0 : count - 2;
+        input->click(input->pixelOf((line->GetX(segment) + line->GetX(segment + 1)) / 2,
+                                    (line->GetY(segment) + line->GetY(segment + 1)) / 2));
+        EXPECT_EQ(editor ? editor->PolyElement() : nullptr, line) << "the border is taken";
+        const QPoint at = input->pixelOf(node.x(), node.y());
+        const QPointF drop = carry(at, by);
+        const double dropX = drop.x(), dropY = drop.y();
+        const QPointF moved(line->GetX(end), line->GetY(end));
+        EXPECT_EQ(line->GetCoordsCount(), count) << "no vertex put in or lost";
+        EXPECT_LE(std::hypot(moved.x() - dropX, moved.y() - dropY), 5.0 + 1e-6) << "where it was let go, or snapped";
+        EXPECT_GT(std::hypot(moved.x() - node.x(), moved.y() - node.y()), 1.0) << "the end moved";
+        EXPECT_TRUE(endsAt(node).empty()) << "a line end stayed at the node's old place";
+        for (const auto &[other, i] : ends)
+            EXPECT_EQ(QPointF(other->GetX(i), other->GetY(i)), moved) << "every end at the node went with it";
+        int walking = 0;
+        for (TElement *e : layer(QStringLiteral("SkupinyPlochy"))->Children())
+            for (TPolyLineAreaElement *ring : ringsOf(e))
+                if (std::any_of(ends.begin(), ends.end(), [ring](const auto &end) { return ring->IndexOf(end.first) >= 0; })) {
+                    bool has = false;
+                    ring->WalkConvertedRing([&](const T2DCoordinate *v) {
+                        EXPECT_NE(QPointF(v->x(), v->y()), node) << designation(e).toStdString();
+                        has = has || QPointF(v->x(), v->y()) == moved;
+                        return true;
+                    });
+                    EXPECT_TRUE(has) << designation(e).toStdString() << " walks the node's new place";
+                    ++walking;
+                }
+        EXPECT_EQ(walking, 3) << "the three stand groups around the node";
+        expectNoWhiteIn(QRect(at, at + by).adjusted(-6, -6, 6, 6));
+        return moved;
+    }
+
     WeakRef<TGraphicForm> map;
     std::unique_ptr<MapInputDriver> input;
     std::unique_ptr<vorem::shell::Desktop> desktop;
@@ -433,14 +556,19 @@ TEST_F(BorderEdits, ASegmentDraggedFromATableOfPlacesPutsInOneVertexAndTheStands
         // Pressed that many pixels from the segment's end instead: a vertex
         // within 6 pixels is pressed as the vertex.
         int pixelsFromEnd = 0;
+        // The end of a border at a node of three lines inside the unit
+        // dragged instead of a segment (the stand groups not named).
+        bool end = false;
     } places[] = {
         {"a stand border", "1A2/1", "1A3/1", 1, 0.6, {40, 0}},
         {"the compartment border", "1A2/1", "5C2/1", 0, 0.5, {0, 40}},
         {"near a node", "3A1/1", "3A2/1", 1, 0, {40, 0}, 8},
+        {"an end at a node of three lines", nullptr, nullptr, 0, 0, {15, 20}, 0, true},
     };
     for (const Place &place : places) {
         SCOPED_TRACE(place.what);
-        TPolyLineElement *line = borderBetween(QString::fromLatin1(place.one), QString::fromLatin1(place.other));
+        TPolyLineElement *line = place.end ? borderAtANodeOfThree()
+                                           : borderBetween(QString::fromLatin1(place.one), QString::fromLatin1(place.other));
         ASSERT_TRUE(line);
         ASSERT_GT(line->GetCoordsCount(), place.segment + 1);
         double along = place.along;
@@ -449,7 +577,10 @@ TEST_F(BorderEdits, ASegmentDraggedFromATableOfPlacesPutsInOneVertexAndTheStands
             const QPoint b = input->pixelOf(line->GetX(place.segment + 1), line->GetY(place.segment + 1));
             along = 1 - place.pixelsFromEnd / std::hypot(b.x() - a.x(), b.y() - a.y());
         }
-        dragSegment(line, place.segment, along, place.by);
+        if (place.end)
+            dragEnd(line, place.by);
+        else
+            dragSegment(line, place.segment, along, place.by);
         EXPECT_NEAR(standsArea(stands), standsBefore, 0.01);
         EXPECT_TRUE(tiles(layer(QStringLiteral("SkupinyPlochy"))));
         EXPECT_EQ(runChecks({QStringLiteral("ChybejiciPlochy"), QStringLiteral("PrekryvyPloch")}), QStringList());
@@ -469,7 +600,7 @@ TEST_F(BorderEdits, ASegmentDraggedFromATableOfPlacesPutsInOneVertexAndTheStands
     EXPECT_TRUE(tiles(layerOf(saved.get(), QStringLiteral("SkupinyPlochy"))));
 }
 
-TEST_F(BorderEdits, OnTheRenamedCopyASegmentDragLeavesNoHoleAndIsSaved)
+TEST_F(BorderEdits, OnTheRenamedCopyASegmentAndAnEndDragLeaveNoHoleAndAreSaved)
 {
     ASSERT_TRUE(openSample());
     ASSERT_TRUE(openCopy());
@@ -482,10 +613,20 @@ TEST_F(BorderEdits, OnTheRenamedCopyASegmentDragLeavesNoHoleAndIsSaved)
     EXPECT_EQ(roleQuestions, 1);
     TPolyLineElement *line = borderBetween(QStringLiteral("1A2/1"), QStringLiteral("1A3/1"));
     ASSERT_TRUE(line);
-    const QPointF moved = dragSegment(line, 1, 0.6, {40, 0});
-    EXPECT_NEAR(standsArea(stands), standsBefore, 0.01);
-    EXPECT_TRUE(tiles(layer(QStringLiteral("SkupinyPlochy"))));
-    EXPECT_EQ(runChecks({QStringLiteral("ChybejiciPlochy"), QStringLiteral("PrekryvyPloch")}), QStringList());
+    QPointF moved;
+    for (const bool end : {false, true}) {
+        SCOPED_TRACE(end ? "an end at a node of three lines" : "a stand border's segment");
+        if (end) {
+            TPolyLineElement *border = borderAtANodeOfThree();
+            ASSERT_TRUE(border);
+            dragEnd(border, {15, 20});
+        } else {
+            moved = dragSegment(line, 1, 0.6, {40, 0});
+        }
+        EXPECT_NEAR(standsArea(stands), standsBefore, 0.01);
+        EXPECT_TRUE(tiles(layer(QStringLiteral("SkupinyPlochy"))));
+        EXPECT_EQ(runChecks({QStringLiteral("ChybejiciPlochy"), QStringLiteral("PrekryvyPloch")}), QStringList());
+    }
 
     QAction *save = map->GraphicForm()->ExtendedWindow()->findChild<QAction *>(QStringLiteral("a_SaveProject"));
     ASSERT_TRUE(save);
@@ -617,10 +758,96 @@ TEST_F(BorderEdits, ALineEndNearABorderIsListedOnceAndJoinedOntoItByTheRepair)
     }
 }
 
+// The map window's editors clicked twice at one place, the second press
+// coming without a move, as a mouse gives it: the second click acts on
+// what lies there after the first. "Šrafované plochy": the felling area the
+// first makes ("Nová plocha") is opened by the second ("Stará plocha");
+// "Body" and "Poznámky": the point or note the first places is taken by the
+// second, no second one is made; "Dělení linií": the line the first picks is
+// divided at the vertex the second is pressed at; "Editor uzlů": Shift held
+// at the press adds the node under it to the selection, no move starts.
+TEST_F(BorderEdits, ASecondClickInPlaceActsOnWhatTheFirstLeftThere)
+{
+    ASSERT_TRUE(openSample());
+    QStringList captions;
+    TPLUVOForm::SetModalAnswerer([&](TPLUVOForm &f) {
+        captions << f.Caption();
+        if (auto *note = dynamic_cast<TGis_NoteDialog_Form *>(&f); note && captions.size() == 1)
+            note->SetText(QStringLiteral("ed_Text"), QStringLiteral("Vývrat"));
+        // The first dialog stores, the second closes with Storno.
+        return captions.size() == 1 ? 1 : 2;
+    });
+    const struct Placing {
+        const char *group, *tool, *layer, *standGroup, *first, *second;
+    } placings[] = {
+        {"Kresba", "SrafovanePlochy", "Tezby", "1A3/1", "Nová plocha", "Stará plocha"},
+        {"Kresba", "EditorBodu", "Body", "3A2/1", "Nový", "Starý"},
+        {"Editory", "Poznamky", "Poznamky", "5C2/1", "Nová poznámka", "Poznámka"},
+    };
+    for (const Placing &p : placings) {
+        SCOPED_TRACE(p.tool);
+        choose(QString::fromLatin1(p.group), QString::fromLatin1(p.tool));
+        TEntity *made = layer(QString::fromLatin1(p.layer));
+        ASSERT_TRUE(made);
+        const int before = made->GetCount();
+        const QPoint at = insidePixel(QString::fromLatin1(p.standGroup));
+        captions.clear();
+        input->click(at);
+        settle();
+        input->click(at);
+        settle();
+        EXPECT_EQ(captions, (QStringList{QString::fromUtf8(p.first), QString::fromUtf8(p.second)}));
+        EXPECT_EQ(made->GetCount(), before + 1);
+    }
+    TPLUVOForm::SetModalAnswerer(nullptr);
+
+    {
+        SCOPED_TRACE("DeleniLinii");
+        // A border of two inner vertices: the 3A1/3A2 border with a vertex
+        // in the middle of its second segment.
+        TEntity *lines = layer(QStringLiteral("SkupinyLinie"));
+        TPolyLineElement *line = borderBetween(QStringLiteral("3A1/1"), QStringLiteral("3A2/1"));
+        ASSERT_TRUE(line);
+        ASSERT_EQ(line->GetCoordsCount(), 3);
+        line->InsertXY(2, (line->GetX(1) + line->GetX(2)) / 2, (line->GetY(1) + line->GetY(2)) / 2);
+        line->RecalculateRect();
+        const int count = line->GetCoordsCount(), linesBefore = lines->GetCount();
+        const QPointF third(line->GetX(2), line->GetY(2));
+        choose(QStringLiteral("Editory"), QStringLiteral("DeleniLinii"));
+        const QPoint at = input->pixelOf(third.x(), third.y());
+        input->click(at);
+        input->click(at);
+        settle();
+        EXPECT_EQ(lines->GetCount(), linesBefore + 1) << "the line divided";
+        EXPECT_EQ(line->GetCoordsCount(), count - 2) << "at its third vertex";
+        EXPECT_EQ(QPointF(line->GetX(0), line->GetY(0)), third);
+        EXPECT_TRUE(tiles(layer(QStringLiteral("SkupinyPlochy"))));
+    }
+
+    {
+        SCOPED_TRACE("EditorUzlu");
+        TPolyLineElement *line = borderBetween(QStringLiteral("1A2/1"), QStringLiteral("1A3/1"));
+        ASSERT_TRUE(line);
+        choose(QStringLiteral("Editory"), QStringLiteral("EditorUzlu"));
+        auto *nodes = dynamic_cast<TNodeEditor *>(map->GetActiveTool());
+        ASSERT_TRUE(nodes);
+        for (int i : {0, line->GetCoordsCount() - 1}) {
+            const QPoint at = input->pixelOf(line->GetX(i), line->GetY(i));
+            input->move(at);
+            input->click(at, mbLeft, ssShift);
+        }
+        EXPECT_EQ(nodes->SelectedNodes().size(), 2u) << "both nodes selected";
+        EXPECT_EQ(nodes->EditorStatus(), gesSelect) << "no move started";
+        input->key(vkEscape);
+        EXPECT_TRUE(nodes->SelectedNodes().empty());
+    }
+}
+
 // Under a virtual X screen with a window manager: the sample at the start,
 // the whole map, the 1A2/1A3 border dragged 40 pixels by its segment and
 // stored, the screen grabbed (VOREM_BORDER_EDITS_PICTURE), then once more
-// with the map zoomed to the place ("-zoom.png").
+// with the map zoomed to the place ("-zoom.png"); a border's end at a node
+// of three lines dragged and the node grabbed from close by ("-end.png").
 TEST_F(BorderEdits, ScreenPicture)
 {
     const QString file = qEnvironmentVariable("VOREM_BORDER_EDITS_PICTURE");
@@ -650,6 +877,23 @@ TEST_F(BorderEdits, ScreenPicture)
     map->DoIt();
     wait(1500);
     EXPECT_TRUE(GrabScreenPicture(file.left(file.size() - 4) + QStringLiteral("-zoom.png")));
+    // The end of a border at a node of three lines dragged in the view of
+    // the whole unit, then the node from close by ("-end.png"): the three
+    // stands' fills meet at its new place, no white, no line left at the
+    // old one.
+    double x0, y0, x1, y1;
+    vorem::sample::SampleUnitBox(x0, y0, x1, y1);
+    map->Projection()->SetModelView(TDoubleRect{x0, y0, x1, y1});
+    map->DoIt();
+    wait(500);
+    TPolyLineElement *border = borderAtANodeOfThree();
+    ASSERT_TRUE(border);
+    const QPointF node = dragEnd(border, {15, 20});
+    EXPECT_TRUE(tiles(layer(QStringLiteral("SkupinyPlochy"))));
+    map->Projection()->SetModelView(TDoubleRect{node.x() - 90, node.y() - 60, node.x() + 90, node.y() + 60});
+    map->DoIt();
+    wait(1500);
+    EXPECT_TRUE(GrabScreenPicture(file.left(file.size() - 4) + QStringLiteral("-end.png")));
 }
 
 } // namespace borderedits

@@ -15,6 +15,7 @@
 #include "app/sample/tests/SamplePlanOnce.h"
 #include "app/shell/Desktop.h"
 #include "app/shell/MainWindow.h"
+#include "app/shell/MenuBar.h"
 #include "app/shell/ProtocolWindow.h"
 #include "app/shell/checks/MapChecks.h"
 #include "app/shell/controls/ExtendedForm.h"

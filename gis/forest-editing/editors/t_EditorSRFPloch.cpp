@@ -201,11 +201,24 @@ TAreaElement *TEditorSRFPloch::partAt(TGeometryElement *object, double x, double
     return area && area->XYIsInside(x, y) ? area : nullptr;
 }
 
-void TEditorSRFPloch::On_tm_MouseMove(TPluvoMouseEvent *event, bool &handled)
+void TEditorSRFPloch::On_tm_MouseMove(TPluvoMouseEvent *event, bool &)
+{
+    findUnder(event);
+}
+
+void TEditorSRFPloch::On_tm_MouseDown(TPluvoMouseEvent *event, bool &)
+{
+    // Pressed where the pointer already was (a second click without a
+    // move): what lies there now is taken, not what the last move found
+    // before the first click made its area.
+    if (event->Button() == mbLeft)
+        findUnder(event);
+}
+
+void TEditorSRFPloch::findUnder(TPluvoMouseEvent *event)
 {
     if (EditorStatus() != gesSelect || !ModelPointOf(event->X(), event->Y(), m_x, m_y))
         return;
-    (void)handled;
     m_targetFound = false;
     m_frameFound = false;
     SetCursorIndex(2);

@@ -59,11 +59,16 @@ public:
 
     void RegisterCursors() override;
     void On_Activate() override;
+    void On_tm_MouseDown(TPluvoMouseEvent *event, bool &handled) override;
     void On_tm_MouseMove(TPluvoMouseEvent *event, bool &handled) override;
     void On_tm_MouseUp(TPluvoMouseEvent *event, bool &handled) override;
     void XORDraw() override;
 
 private:
+    // What lies under the pointer at the event's place while choosing: a
+    // hatched area of the target layer, else a stand group of the frame
+    // layer (the cursor says which).
+    void findUnder(TPluvoMouseEvent *event);
     void prepareTrees();
     TRectEntityQTree *treeOf(TEntity *level, const QString &name);
     // The element of the tree at the point (tolerance 0), found by the

@@ -215,6 +215,11 @@ QString TGis_Note_Editor::NameAt(double x, double y)
 void TGis_Note_Editor::On_tm_MouseMove(TPluvoMouseEvent *event, bool &handled)
 {
     (void)handled;
+    findUnder(event);
+}
+
+void TGis_Note_Editor::findUnder(TPluvoMouseEvent *event)
+{
     if (EditorStatus() != gesSelect || !event)
         return;
     ModelPointOf(event->X(), event->Y(), m_x, m_y);
@@ -241,6 +246,9 @@ void TGis_Note_Editor::On_tm_MouseDown(TPluvoMouseEvent *event, bool &handled)
     handled = true;
     if (event->Button() != mbLeft)
         return;
+    // The note opened is the one under the press: a second click in place
+    // (no move since the first placed its note) opens that note.
+    findUnder(event);
     m_busy = true;
     Tgis_Note *picked = m_hovered.get();
     SetInput(picked);

@@ -89,6 +89,9 @@ public:
     void On_Activate() override;
 
 private:
+    // The note under the event's place while choosing (none: a click
+    // places a new one), shown by the cursor.
+    void findUnder(TPluvoMouseEvent *event);
     void prepareQTree();
     // Runs the dialog on the note (a new note without a dialog counts as
     // confirmed).

@@ -106,6 +106,14 @@ bool TPulslucky::snapAt(double x, double y)
     return snap->Snapped();
 }
 
+void TPulslucky::On_tm_MouseDown(TPluvoMouseEvent *event, bool &)
+{
+    // A click while finding takes what lies under the press, also when no
+    // move came since the last click there.
+    if (event->Button() == mbLeft && m_state == ssFind && TakeMouseMove(event))
+        ChangeCursor();
+}
+
 void TPulslucky::On_tm_MouseMove(TPluvoMouseEvent *event, bool &handled)
 {
     (void)handled;

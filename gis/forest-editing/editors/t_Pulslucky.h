@@ -40,6 +40,7 @@ public:
 
     void RegisterCursors() override;
     void On_Activate() override;
+    void On_tm_MouseDown(TPluvoMouseEvent *event, bool &handled) override;
     void On_tm_MouseMove(TPluvoMouseEvent *event, bool &handled) override;
     void On_tm_MouseUp(TPluvoMouseEvent *event, bool &handled) override;
     void XORDraw() override;

@@ -211,6 +211,14 @@ void TSluckovani::PrepareQTrees()
     BuildQTrees(!m_repairOnly);
 }
 
+void TSluckovani::On_tm_MouseDown(TPluvoMouseEvent *event, bool &)
+{
+    // A click while finding takes what lies under the press, also when no
+    // move came since the last click there.
+    if (event->Button() == mbLeft && m_state == ssFind && TakeMouseMove(event))
+        ChangeCursor();
+}
+
 void TSluckovani::On_tm_MouseMove(TPluvoMouseEvent *event, bool &handled)
 {
     (void)handled;

@@ -86,6 +86,7 @@ public:
 
     void RegisterCursors() override;
     void On_Activate() override;
+    void On_tm_MouseDown(TPluvoMouseEvent *event, bool &handled) override;
     void On_tm_MouseMove(TPluvoMouseEvent *event, bool &handled) override;
     void On_tm_MouseUp(TPluvoMouseEvent *event, bool &handled) override;
     void On_tm_Resize(TPluvoMessage *&message, bool &handled) override;

@@ -284,17 +284,156 @@ int esClassOf(std::size_t size)
     return int((std::max<std::size_t>(size, 1) + esAlign - 1) / esAlign) - 1;
 }
 
-} // namespace
+// Up to count slots of the class into run, in order: the untouched end of
+// the current slab gives its slots side by side in one step, a slab with
+// freed slots gives them one by one. Answers how many it took (fewer when
+// no slab can be had); under the lock.
+int esTakeRun(EsState &p, int sizeClass, void **run, int count)
+{
+    EsClass &c = p.classes[sizeClass];
+    int taken = 0;
+    while (taken < count) {
+        EsSlab *s = c.current;
+        if (s && !s->freeList && s->bumped < s->slotCount) {
+            const int n = std::min(count - taken, s->slotCount - s->bumped);
+            auto *slot = static_cast<char *>(esSlotAt(s, s->bumped));
+            const std::size_t step = esSlotSize(sizeClass);
+            for (int k = 0; k < n; ++k)
+                run[taken + k] = slot + std::size_t(k) * step;
+            s->bumped += n;
+            s->live += n;
+            p.live += n;
+            taken += n;
+            continue;
+        }
+        void *slot = esAllocate(p, sizeClass);
+        if (!slot)
+            break;
+        run[taken++] = slot;
+    }
+    return taken;
+}
 
-void *ElementSlots::Allocate(std::size_t size)
+// The slots a thread takes within a TakeBatch: a stock for each of a few
+// sizes (a line's blocks come in two or three), refilled under one lock.
+// All zero is a thread with no batch and no stock.
+constexpr int esStockSlots = 64;
+constexpr int esStocks = 4;
+
+struct EsStock {
+    int classAndOne; // the size class + 1; 0 while unused
+    int next;        // the next slot to hand out
+    int count;
+    void *held[esStockSlots];
+};
+
+struct EsTaking {
+    int depth;  // batches alive on the thread
+    int victim; // the stock a new size takes when all are in use
+    EsStock stocks[esStocks];
+};
+
+thread_local EsTaking t_esTaking;
+
+// Gives back the slots of the stock not handed out; under the lock.
+void esReturnStock(EsState &p, EsStock &stock)
+{
+    for (int i = stock.next; i < stock.count; ++i)
+        esRelease(p, stock.held[i]);
+    stock.classAndOne = 0;
+    stock.next = stock.count = 0;
+}
+
+// A slot of the class from the thread's stock of it when it has one left;
+// none otherwise.
+inline void *esTakeStocked(EsTaking &t, int sizeClass)
+{
+    for (EsStock &s : t.stocks)
+        if (s.classAndOne == sizeClass + 1)
+            return s.next < s.count ? s.held[s.next++] : nullptr;
+    return nullptr;
+}
+
+// A slot of the class, the thread's stock of it refilled (or made, when no
+// stock holds the class) under one lock; none when no slab can be had.
+[[gnu::noinline]] void *esRefillStock(int sizeClass)
+{
+    EsTaking &t = t_esTaking;
+    EsStock *stock = nullptr;
+    for (EsStock &s : t.stocks)
+        if (s.classAndOne == sizeClass + 1) {
+            stock = &s;
+            break;
+        }
+    EsState &p = esState();
+    std::lock_guard<EsLock> guard(p.lock);
+    if (!stock) {
+        for (EsStock &s : t.stocks)
+            if (s.classAndOne == 0) {
+                stock = &s;
+                break;
+            }
+        if (!stock) {
+            stock = &t.stocks[t.victim];
+            t.victim = (t.victim + 1) % esStocks;
+            esReturnStock(p, *stock);
+        }
+        stock->classAndOne = sizeClass + 1;
+    }
+    stock->next = 0;
+    stock->count = esTakeRun(p, sizeClass, stock->held, esStockSlots);
+    return stock->count > 0 ? stock->held[stock->next++] : nullptr;
+}
+
+// A slot of the class under the lock, or the general allocator's block.
+[[gnu::noinline]] void *esAllocateLocked(std::size_t size)
 {
     void *slot = nullptr;
-    if (size <= kLargestSlot) {
+    {
         EsState &p = esState();
         std::lock_guard<EsLock> guard(p.lock);
         slot = esAllocate(p, esClassOf(size));
     }
     return slot ? slot : ::operator new(size);
+}
+
+} // namespace
+
+void *ElementSlots::Allocate(std::size_t size)
+{
+    if (size > kLargestSlot)
+        return ::operator new(size);
+    EsTaking &t = t_esTaking;
+    if (t.depth == 0)
+        return esAllocateLocked(size);
+    const int sizeClass = esClassOf(size);
+    if (void *slot = esTakeStocked(t, sizeClass))
+        return slot;
+    if (void *slot = esRefillStock(sizeClass))
+        return slot;
+    return ::operator new(size);
+}
+
+ElementSlots::TakeBatch::TakeBatch()
+{
+    ++t_esTaking.depth;
+}
+
+ElementSlots::TakeBatch::~TakeBatch()
+{
+    EsTaking &t = t_esTaking;
+    if (--t.depth > 0)
+        return;
+    bool stocked = false;
+    for (const EsStock &s : t.stocks)
+        stocked = stocked || s.classAndOne != 0;
+    if (!stocked)
+        return;
+    EsState &p = esState();
+    std::lock_guard<EsLock> guard(p.lock);
+    for (EsStock &s : t.stocks)
+        if (s.classAndOne != 0)
+            esReturnStock(p, s);
 }
 
 void ElementSlots::AllocateRun(std::size_t size, void **run, int count)
@@ -316,29 +455,11 @@ void ElementSlots::AllocateRun(std::size_t size, void **run, int count)
     const int sizeClass = esClassOf(size);
     EsState &p = esState();
     std::lock_guard<EsLock> guard(p.lock);
-    EsClass &c = p.classes[sizeClass];
-    int taken = 0;
+    int taken = esTakeRun(p, sizeClass, run, count);
     try {
-        while (taken < count) {
-            // The untouched end of the current slab gives its slots side by
-            // side in one step; a slab with freed slots gives them one by one.
-            EsSlab *s = c.current;
-            if (s && !s->freeList && s->bumped < s->slotCount) {
-                const int n = std::min(count - taken, s->slotCount - s->bumped);
-                auto *slot = static_cast<char *>(esSlotAt(s, s->bumped));
-                const std::size_t step = esSlotSize(sizeClass);
-                for (int k = 0; k < n; ++k)
-                    run[taken + k] = slot + std::size_t(k) * step;
-                s->bumped += n;
-                s->live += n;
-                p.live += n;
-                taken += n;
-                continue;
-            }
-            void *slot = esAllocate(p, sizeClass);
-            run[taken] = slot ? slot : ::operator new(size);
-            ++taken;
-        }
+        // What the store could not give, the general allocator does.
+        for (; taken < count; ++taken)
+            run[taken] = ::operator new(size);
     } catch (...) {
         while (taken > 0) {
             void *slot = run[--taken];

@@ -72,6 +72,21 @@ public:
         ReleaseBatch &operator=(const ReleaseBatch &) = delete;
     };
 
+    // Hands the slots this thread asks for (Allocate) out of stocks of a
+    // few dozen of a size, each stock taken under one lock, until the
+    // batch ends: a tool that makes a million lines makes each with a few
+    // blocks of its own (its list of children, its direction), and would
+    // otherwise take the lock for every one. The slots of a stock not
+    // handed out go back when the outermost batch ends, and count as in
+    // use until then. Batches nest.
+    class TakeBatch {
+    public:
+        TakeBatch();
+        ~TakeBatch();
+        TakeBatch(const TakeBatch &) = delete;
+        TakeBatch &operator=(const TakeBatch &) = delete;
+    };
+
     struct Stats {
         long long liveSlots = 0;
         long long slabs = 0;      // slabs holding slots, and those in use

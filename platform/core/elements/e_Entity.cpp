@@ -332,18 +332,44 @@ void TSuperList::dropHeld()
     m_word &= ~kHeldBit;
 }
 
-// The blocks come from the general allocator (malloc), which memory checkers
-// watch block by block: a list that grows one child at a time (a layer being
-// read) is mostly grown in place by realloc, and a long list's block is
-// given back whole.
+// The blocks of short lists (a map object's one geometry, a vertex list of
+// a few children) are slots of the element store beside the elements
+// (ElementSlots.h): a tool making a million lines makes a million such
+// lists, and the general allocator would put each behind a header of its
+// own and take its time for each. Longer blocks come from the general
+// allocator (malloc), which memory checkers watch block by block: a list
+// that grows one child at a time (a layer being read) is mostly grown in
+// place by realloc, and a long list's block is given back whole. Where
+// elements do not live in slots (memory-checked builds) no block does.
 void TSuperList::freeBlock(Block *block)
 {
-    std::free(block);
+    if (kElementsInSlots && ElementSlots::Owns(block))
+        ElementSlots::Release(block);
+    else
+        std::free(block);
 }
 
 namespace {
 // The largest block the general allocator keeps per thread for reuse.
 constexpr std::size_t kSmallBlock = 1024;
+// The largest block kept in a slot: room for fifteen children.
+constexpr std::size_t kSlotBlock = 128;
+
+// A block of that many bytes in a slot; none where slots are not used or
+// the element store has no room left.
+void *superListSlot(std::size_t bytes)
+{
+    if (!kElementsInSlots || bytes > kSlotBlock)
+        return nullptr;
+    void *slot = ElementSlots::Allocate(bytes);
+    if (ElementSlots::Owns(slot))
+        return slot;
+    // The general allocator's block Allocate answered when the store is
+    // full: this list takes one of malloc's instead, which freeBlock gives
+    // back.
+    ::operator delete(slot);
+    return nullptr;
+}
 } // namespace
 
 void TSuperList::reallocate(size_type room)
@@ -359,13 +385,20 @@ void TSuperList::reallocate(size_type room)
         return;
     }
     const size_type bytes = sizeof(Block) + room * sizeof(TElement *);
-    void *memory = nullptr;
-    if (m_block && bytes <= kSmallBlock) {
-        // A small block (a quadtree cell's, a line's) moves through the
-        // allocator's per-thread cache, which realloc passes by.
+    const size_type kept = sizeof(Block) + n * sizeof(TElement *);
+    void *memory = superListSlot(bytes);
+    if (memory) {
+        if (m_block) {
+            std::memcpy(memory, m_block, kept);
+            freeBlock(m_block);
+        }
+    } else if (m_block && (bytes <= kSmallBlock || ElementSlots::Owns(m_block))) {
+        // A small block (a quadtree cell's) moves through the allocator's
+        // per-thread cache, which realloc passes by; a slot's block grown
+        // past the slots moves to the heap so too.
         memory = std::malloc(bytes);
         if (memory) {
-            std::memcpy(memory, m_block, sizeof(Block) + n * sizeof(TElement *));
+            std::memcpy(memory, m_block, kept);
             freeBlock(m_block);
         }
     } else {

@@ -9,6 +9,7 @@
 #include "platform/exchange/e_TopoLElement.h"
 #include "platform/geometry/shapes/e_GECollections.h"
 #include "platform/geometry/plane/PlaneGeometry.h"
+#include "platform/geometry/plane/e_RectEntity.h"
 #include "platform/geometry/shapes/e_PolyElement.h"
 
 #include "platform/core/elements/ElementSlots.h"
@@ -39,13 +40,13 @@ namespace {
 // point halfway along the line. A stroke of two points, what a font draws,
 // is worked out here straight from its points; a longer one through the
 // line itself. Box and reference point are set in one step.
-void pldFinishStroke(TPolyLineElement &line, const double *xy, size_t count, T2DCoordinate *refCoord = nullptr)
+void pldFinishStroke(TPolyLineElement &line, const double *xy, size_t count, T2DCoordinate *refCoord = nullptr,
+                     TBoxRun *boxes = nullptr)
 {
     // Taken by the line at the end; freed with this on a failure before.
     std::unique_ptr<T2DCoordinate> ref(refCoord);
     TDoubleRect box{kEmptyBoxMin, kEmptyBoxMin, kEmptyBoxMax, kEmptyBoxMax};
-    for (size_t i = 0; i < 2 * count; i += 2) {
-        const double x = xy[i], y = xy[i + 1];
+    auto take = [&box](double x, double y) {
         if (box.MinX > x)
             box.MinX = x;
         if (x > box.MaxX)
@@ -54,12 +55,16 @@ void pldFinishStroke(TPolyLineElement &line, const double *xy, size_t count, T2D
             box.MinY = y;
         if (y > box.MaxY)
             box.MaxY = y;
-    }
+    };
     double x = 0, y = 0, angle = 0.0;
     if (count != 2) {
+        for (size_t i = 0; i < 2 * count; i += 2)
+            take(xy[i], xy[i + 1]);
         line.GiveLabelProps(x, y, angle);
     } else {
         const double x0 = xy[0], y0 = xy[1], x1 = xy[2], y1 = xy[3];
+        take(x0, y0);
+        take(x1, y1);
         const double length = GetPointDistance(x0, y0, x1, y1);
         const double half = length / 2;
         x = x1;
@@ -73,6 +78,11 @@ void pldFinishStroke(TPolyLineElement &line, const double *xy, size_t count, T2D
     }
     line.SetBoxAndAbsRef(box, x, y, ref.release());
     line.SetAngle(angle);
+    // What the line's box gives an owner's box (a valid box only).
+    if (boxes && TRectangle::IsValidBox(box)) {
+        boxes->TakeXY(box.MinX, box.MinY);
+        boxes->TakeXY(box.MaxX, box.MaxY);
+    }
 }
 
 // A plain TopoL line (Druh 1, Barva 13, Znacka 0) holding the polyline,
@@ -83,8 +93,7 @@ std::unique_ptr<TTopolLineElement> pldPlainLine(std::unique_ptr<TPolyLineElement
     line->SetDruh(1);
     line->SetBarva(13);
     line->SetZnacka(0);
-    const KnownNotOwnerScope made(polyline.get(), line.get());
-    line->SetGeometry(polyline.get());
+    line->AdoptNewGeometry(polyline.get());
     polyline.release();
     return line;
 }
@@ -301,12 +310,23 @@ void TStrokeRecorder_Device::beforeFree()
 StrokeRecord::Block &StrokeRecord::BlockForNext()
 {
     if (blocks.empty() || int(blocks.back().strokes.size()) >= kBlockStrokes) {
-        Block &b = blocks.emplace_back();
+        // The room of a block given up (Recycle), when there is one.
+        Block &b = blocks.emplace_back(std::move(spare));
+        spare = Block();
         // Two points a stroke, what a font draws; longer ones grow it.
         b.xy.reserve(4 * size_t(kBlockStrokes));
         b.strokes.reserve(size_t(kBlockStrokes));
     }
     return blocks.back();
+}
+
+void StrokeRecord::Recycle(int index)
+{
+    Block &b = blocks[size_t(index)];
+    b.xy.clear();
+    b.strokes.clear();
+    spare = std::move(b);
+    b = Block();
 }
 
 int TStrokeRecorder_Device::pendingPoints() const
@@ -538,10 +558,12 @@ int PolylinesToPlainLines(TEntity &collected, TEntity &output, int most)
 namespace {
 
 // The lines of the strokes from..to (indices in the block, to the last) of
-// one block, made from `to` down to `from`: each line's points go into its
-// coordinate block, and the reference coordinates of the finished ones are
-// made in one run.
-void pldBlockToPlainLines(const StrokeRecord::Block &block, int from, int to, TEntity &output)
+// one block, made from `to` down to `from`, each handed to `take` as soon
+// as it is made, held by nothing: each line's points go into its
+// polyline's own room, and the reference coordinates of the finished ones
+// are made in one run.
+template <typename Take>
+void pldMakeBlockLines(const StrokeRecord::Block &block, int from, int to, TBoxRun *boxes, Take &&take)
 {
     const int firstPoint = block.strokes[size_t(from)].first;
     int finished = 0;
@@ -554,42 +576,52 @@ void pldBlockToPlainLines(const StrokeRecord::Block &block, int from, int to, TE
     const double *xy = block.xy.data() + 2 * std::ptrdiff_t(firstPoint);
     T2DCoordinate::MakeRun(xy, finished, made.data());
     int refs = finished;
-    // Into a plain geometry collection (what the text and symbol tools make
-    // for themselves), whose AddElement is the entity's own, the run's
-    // lines go together once all are made; nothing between can look at
-    // the output. Lines made and not yet added go with the run on a
-    // failure.
-    const bool together = &output.classInfo() == &TGeometryElementCollection::staticClass();
-    std::vector<TElement *> ready;
-    if (together)
-        ready.reserve(size_t(to - from + 1));
     // Reference coordinates not yet handed go with the run on a failure.
     try {
-        // The slots of the run's lines and polylines taken at once.
+        // The slots of the run's lines taken at once; each polyline comes
+        // with the room for its points right behind it, in one slot.
         SlotRun<TTopolLineElement> lineSlots(to - from + 1);
-        SlotRun<TPolyLineElement> polylineSlots(to - from + 1);
         for (int i = to; i >= from; --i) {
             const StrokeRecord::Stroke &stroke = block.strokes[size_t(i)];
             const int at = stroke.first - firstPoint;
-            std::unique_ptr<TPolyLineElement> polyline(polylineSlots.Make());
+            std::unique_ptr<TPolyLineElement> polyline(TPolyElement::MakeWithRoom<TPolyLineElement>(stroke.count));
             polyline->AddXYs(xy + 2 * std::ptrdiff_t(at), stroke.count);
             if (stroke.finished) {
                 T2DCoordinate *ref = made[size_t(--refs)];
                 made[size_t(refs)] = nullptr;
                 pldFinishStroke(*polyline, block.xy.data() + 2 * std::ptrdiff_t(stroke.first), size_t(stroke.count),
-                                ref);
+                                ref, boxes);
             }
-            std::unique_ptr<TTopolLineElement> line = pldPlainLine(std::move(polyline), lineSlots.Make());
-            if (together)
-                ready.push_back(line.release());
-            else
-                pldAddPlainLine(std::move(line), output);
+            take(pldPlainLine(std::move(polyline), lineSlots.Make()));
         }
+    } catch (...) {
+        for (int i = 0; i < refs; ++i)
+            delete made[size_t(i)];
+        throw;
+    }
+}
+
+// The lines of the strokes from..to of one block into the output, made
+// from `to` down to `from`. Into a plain geometry collection (what the text
+// and symbol tools make for themselves), whose AddElement is the entity's
+// own, the run's lines go together once all are made; nothing between can
+// look at the output. Lines made and not yet added go with the run on a
+// failure.
+void pldBlockToPlainLines(const StrokeRecord::Block &block, int from, int to, TEntity &output, TBoxRun *boxes)
+{
+    if (&output.classInfo() != &TGeometryElementCollection::staticClass()) {
+        pldMakeBlockLines(block, from, to, boxes,
+                          [&](std::unique_ptr<TTopolLineElement> line) { pldAddPlainLine(std::move(line), output); });
+        return;
+    }
+    std::vector<TElement *> ready;
+    ready.reserve(size_t(to - from + 1));
+    try {
+        pldMakeBlockLines(block, from, to, boxes,
+                          [&](std::unique_ptr<TTopolLineElement> line) { ready.push_back(line.release()); });
     } catch (...) {
         for (TElement *line : ready)
             delete line;
-        for (int i = 0; i < refs; ++i)
-            delete made[size_t(i)];
         throw;
     }
     try {
@@ -605,7 +637,7 @@ void pldBlockToPlainLines(const StrokeRecord::Block &block, int from, int to, TE
 
 } // namespace
 
-int StrokesToPlainLines(const StrokeRecord &record, int last, int most, TEntity &output)
+int StrokesToPlainLines(const StrokeRecord &record, int last, int most, TEntity &output, TBoxRun *boxes)
 {
     last = std::min(last, record.Count() - 1);
     const int taken = std::clamp(most, 0, last + 1);
@@ -615,10 +647,20 @@ int StrokesToPlainLines(const StrokeRecord &record, int last, int most, TEntity 
         const int block = top / StrokeRecord::kBlockStrokes;
         const int start = block * StrokeRecord::kBlockStrokes;
         const int from = std::max(start, lowest);
-        pldBlockToPlainLines(record.blocks[size_t(block)], from - start, top - start, output);
+        pldBlockToPlainLines(record.blocks[size_t(block)], from - start, top - start, output, boxes);
         top = from - 1;
     }
     return taken;
+}
+
+void BlockToPlainLines(const StrokeRecord::Block &block, std::vector<TElement *> &lines, TBoxRun *boxes)
+{
+    const int count = int(block.strokes.size());
+    if (count == 0)
+        return;
+    lines.reserve(lines.size() + size_t(count));
+    pldMakeBlockLines(block, 0, count - 1, boxes,
+                      [&](std::unique_ptr<TTopolLineElement> line) { lines.push_back(line.release()); });
 }
 
 void RegisterCopyAsSimpleLinesClasses()

@@ -16,6 +16,7 @@
 
 namespace pluvo {
 
+class TBoxRun;
 class TPolyLineElement;
 
 class TPolyLine_Device : public TDevice_Device {
@@ -100,17 +101,26 @@ struct StrokeRecord {
         std::vector<Stroke> strokes;
     };
     std::vector<Block> blocks; // all full but the last
+    // The room of a block given up, for the next block to take.
+    Block spare;
 
     int Count() const
     {
         return blocks.empty() ? 0 : int(blocks.size() - 1) * kBlockStrokes + int(blocks.back().strokes.size());
     }
+    // Not of a block given up.
     const Stroke &At(int index) const
     {
         return blocks[size_t(index / kBlockStrokes)].strokes[size_t(index % kBlockStrokes)];
     }
     // The block where the next stroke goes.
     Block &BlockForNext();
+    // A block whose strokes its owner has taken (made lines of, say) is
+    // given up: it stays in the list, empty, while its room takes the
+    // strokes of the next block begun, whose memory then is neither asked
+    // for anew nor cold. A full block given up still counts its strokes in
+    // Count; the last one does not.
+    void Recycle(int index);
 };
 
 // Records what a renderer draws as strokes, as TPolyLine_Device would
@@ -200,8 +210,15 @@ int PolylinesToPlainLines(TEntity &collected, TEntity &output, int most = -1);
 // strokes from the index `last` towards the first, at most `most` of them,
 // each added to `output` as soon as it is made (a plain geometry collection
 // takes those of one block together, in the same order, once they are
-// made). Answers how many it made.
-int StrokesToPlainLines(const StrokeRecord &record, int last, int most, TEntity &output);
+// made). With `boxes`, the valid boxes of the lines made are taken there,
+// as an owner's UpdateRect would take them. Answers how many it made.
+int StrokesToPlainLines(const StrokeRecord &record, int last, int most, TEntity &output, TBoxRun *boxes = nullptr);
+
+// The plain lines of every stroke of a block, made from its last stroke to
+// its first and appended to `lines`, held by nothing: the caller's to add
+// or free (those made before a failure stay in `lines`). With `boxes`, as
+// StrokesToPlainLines.
+void BlockToPlainLines(const StrokeRecord::Block &block, std::vector<TElement *> &lines, TBoxRun *boxes = nullptr);
 
 void RegisterCopyAsSimpleLinesClasses();
 

@@ -486,6 +486,20 @@ void TGeometryTextAnnotationEditor::On_tm_MouseMove(TPluvoMouseEvent *event, boo
     if (!Active())
         return;
     TGeometryTextAnnotation *selected = Selected();
+    if (EditorStatus() == gesEdit) {
+        if (selected) {
+            eraseXor();
+            selected->SetAngle(taeDirection(selected->AbsRefX(), selected->AbsRefY(), m_x, m_y));
+            showXor();
+        }
+        return;
+    }
+    findUnder();
+}
+
+void TGeometryTextAnnotationEditor::findUnder()
+{
+    TGeometryTextAnnotation *selected = Selected();
     switch (EditorStatus()) {
     case gesSelect: {
         if (QTFinder()->Busy())
@@ -499,13 +513,6 @@ void TGeometryTextAnnotationEditor::On_tm_MouseMove(TPluvoMouseEvent *event, boo
         SetCursorIndex(found ? taeCurEditText : taeCurNoSelect);
         break;
     }
-    case gesEdit:
-        if (selected) {
-            eraseXor();
-            selected->SetAngle(taeDirection(selected->AbsRefX(), selected->AbsRefY(), m_x, m_y));
-            showXor();
-        }
-        break;
     case gesAdd: {
         if (TElement *adding = m_addingElement.get()) {
             if (auto *rect = dynamic_cast<TRectEntity *>(adding); rect && rect->IsHitByXY(m_x, m_y, 0)) {
@@ -560,8 +567,12 @@ void TGeometryTextAnnotationEditor::On_tm_MouseMove(TPluvoMouseEvent *event, boo
 
 void TGeometryTextAnnotationEditor::On_tm_MouseDown(TPluvoMouseEvent *event, bool &handled)
 {
-    (void)event;
     (void)handled;
+    // The click acts on what lies under the press (a text, an area to add,
+    // a leader's end), also when no move came since the last click there.
+    ModelPointOf(event->X(), event->Y(), m_x, m_y);
+    if (Active() && EditorStatus() != gesEdit)
+        findUnder();
     TGeometryTextAnnotation *selected = Selected();
     if (!selected || EditorStatus() == gesEdit)
         return;

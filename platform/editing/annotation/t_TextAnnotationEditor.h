@@ -121,6 +121,10 @@ public:
     void XORDraw() override;
 
 private:
+    // What lies under the pointer (m_x, m_y) in the choosing statuses: the
+    // text to take, the area to add, the leader end to drag; the cursor
+    // says which.
+    void findUnder();
     void gatherLevel(TEntity *level, TEntity &work);
     void fillTree(ChildField<TRectEntityQTree> &field, TEntity *level, const QString &auxLevel, const QString &caption,
                   const QString &name);

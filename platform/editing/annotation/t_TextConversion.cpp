@@ -2,6 +2,7 @@
 
 #include "platform/editing/annotation/t_TextAnnotation.h"
 
+#include "platform/core/elements/ElementSlots.h"
 #include "platform/core/elements/MessagePump.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/display/e_Device.h"
@@ -10,6 +11,7 @@
 #include "platform/display/symbology/StrokeFont.h"
 #include "platform/display/topol/t_TopoLInterprets.h"
 #include "platform/exchange/e_TopoLElement.h"
+#include "platform/geometry/plane/e_RectEntity.h"
 #include "platform/geometry/shapes/e_BGIText.h"
 #include "platform/geometry/shapes/e_GECollections.h"
 #include "platform/geometry/shapes/e_Geometry.h"
@@ -22,8 +24,11 @@
 #include <QDir>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace pluvo {
 
@@ -123,12 +128,80 @@ void convUpdate(TEntity *output)
         rect->ResetAndUpdate();
 }
 
+// The lines of the recorded strokes, made a block of strokes at a time,
+// held by nothing until they go into the output: those of block b at b,
+// from its last stroke to its first. Lines still held go when it goes.
+class HeldStrokeLines {
+public:
+    HeldStrokeLines() = default;
+    HeldStrokeLines(const HeldStrokeLines &) = delete;
+    HeldStrokeLines &operator=(const HeldStrokeLines &) = delete;
+    ~HeldStrokeLines()
+    {
+        for (const std::vector<TElement *> &block : m_blocks)
+            for (TElement *line : block)
+                delete line;
+    }
+
+    int Blocks() const { return int(m_blocks.size()); }
+    // The lines of the record's next block, the block given up afterwards.
+    void Make(StrokeRecord &record, TBoxRun &boxes)
+    {
+        const int b = Blocks();
+        m_blocks.emplace_back();
+        BlockToPlainLines(record.blocks[size_t(b)], m_blocks.back(), &boxes);
+        record.Recycle(b);
+    }
+    // Adds the lines of the strokes from `last` down, `count` of them, to
+    // the output, in that order: as StrokesToPlainLines adds them.
+    void AddTo(TEntity &output, int last, int count)
+    {
+        const bool together = &output.classInfo() == &TGeometryElementCollection::staticClass();
+        while (count > 0) {
+            const int b = last / StrokeRecord::kBlockStrokes;
+            const int start = b * StrokeRecord::kBlockStrokes;
+            std::vector<TElement *> &block = m_blocks[size_t(b)];
+            TElement **first = block.data() + (int(block.size()) - 1 - (last - start));
+            const int n = std::min(count, last - start + 1);
+            if (together) {
+                try {
+                    output.AddElementsRun(first, n);
+                } catch (...) {
+                    // Those before the one refused are the output's now.
+                    for (int i = 0; i < n; ++i)
+                        if (first[i]->GetOwnersCount() > 0)
+                            first[i] = nullptr;
+                    throw;
+                }
+                std::fill_n(first, n, nullptr);
+            } else {
+                for (int i = 0; i < n; ++i) {
+                    std::unique_ptr<TElement> line(std::exchange(first[i], nullptr));
+                    const KnownNotOwnerScope made(line.get(), &output);
+                    output.AddElement(line.get());
+                    line.release();
+                }
+            }
+            // A block all of whose lines went lets go of its list.
+            if (last - n < start)
+                std::vector<TElement *>().swap(block);
+            last -= n;
+            count -= n;
+        }
+    }
+
+private:
+    std::vector<std::vector<TElement *>> m_blocks;
+};
+
 // Draws every element of the input on a stroke recorder (a child of the
 // tool for the run) and makes each stroke a plain TopoL line of the
 // output, the last drawn first. `attach` gives what draws a device, `draw`
 // draws one element. A run of fewer than 51 elements shows no progress.
-// The strokes are kept as numbers until the end, so each line is built
-// once, straight into the output.
+// The strokes are kept as numbers, and each block of them the recorder
+// fills becomes lines at once, while its numbers are still at hand: the
+// recorder then draws the next block's strokes into the same room. The
+// lines go into the output once all are drawn.
 void convStrokesToLines(TTool &tool, TDevice *target, TEntity *input, TEntity *output, const QString &comment,
                         const std::function<void(TDevice *)> &attach, const std::function<void(TElement *)> &draw)
 {
@@ -142,6 +215,15 @@ void convStrokesToLines(TTool &tool, TDevice *target, TEntity *input, TEntity *o
     const std::shared_ptr<StrokeRecord> record = device->Record();
     device->SetDevice(target);
     attach(device);
+    // Each line takes a few small blocks of its own (its polyline, its
+    // list, its direction): their slots come in stocks, not one by one.
+    const ElementSlots::TakeBatch takenInStocks;
+    HeldStrokeLines held;
+    // The output's box at the end is the one its children give (Update of a
+    // rect entity). The boxes of the lines made are gathered as they are
+    // made, so that the million new lines are not read again for it, while
+    // nothing else may have changed them: see below.
+    TBoxRun boxes;
 
     const int count = input->GetCount();
     const bool small = count < 51;
@@ -160,6 +242,9 @@ void convStrokesToLines(TTool &tool, TDevice *target, TEntity *input, TEntity *o
         if (!drawn || i >= drawn->GetCount())
             break;
         draw(drawn->Get(i));
+        // A block the recorder has filled (all but the last) becomes lines.
+        while (held.Blocks() + 1 < int(record->blocks.size()))
+            held.Make(*record, boxes);
     }
     if (!self)
         return;
@@ -170,6 +255,8 @@ void convStrokesToLines(TTool &tool, TDevice *target, TEntity *input, TEntity *o
     // What draws goes back to the tool's device.
     attach(target);
     const int strokes = record->Count();
+    while (held.Blocks() < int(record->blocks.size()))
+        held.Make(*record, boxes);
     if (!small) {
         tool.SetProgress(0);
         tool.SetMaxProgress(strokes - 1);
@@ -179,27 +266,43 @@ void convStrokesToLines(TTool &tool, TDevice *target, TEntity *input, TEntity *o
     // itself into fresh memory again and again.
     if (auto *rect = dynamic_cast<TRectEntity *>(lines.get()); rect && strokes > 0)
         rect->ReserveChildren(rect->GetCount() + strokes);
-    // The lines are made from the last stroke to the first in runs that end
-    // where the progress steps: before each index divisible by 50, which
-    // may let the window messages run.
+    // The gathered boxes give the output's box while the output is a plain
+    // geometry collection (whose Update is the rect entity's) listing what
+    // it listed before and all the lines made, no turn of the messages
+    // having moved a vertex meanwhile; otherwise its box is worked out anew
+    // from all its children.
+    const int listedBefore = lines ? lines->GetCount() : 0;
+    int added = 0;
+    bool gathered = lines && &lines->classInfo() == &TGeometryElementCollection::staticClass();
+    // The lines go into the output from the last stroke to the first in
+    // runs that end where the progress steps: before each index divisible
+    // by 50, which may let the window messages run.
     for (int last = strokes - 1; last >= 0;) {
-        if (!small && last % 50 == 0 && !convProgressStep(tool, last, lines))
-            break;
+        if (!small && last % 50 == 0) {
+            const std::uint64_t vertices = VertexGeneration::Current();
+            if (!convProgressStep(tool, last, lines))
+                break;
+            gathered = gathered && VertexGeneration::Current() == vertices;
+        }
         TEntity *to = lines.get();
         if (!to)
             break;
         const int run = small ? last + 1 : (last % 50 == 0 ? std::min(last + 1, 50) : last % 50);
-        last -= StrokesToPlainLines(*record, last, run, *to);
-        // A block whose strokes are all lines now goes at once: the small
-        // blocks of the lines still to come (their vertex lists, say) are
-        // then carved from memory already in use instead of fresh pages.
-        while (record->blocks.size() > 1 && (int(record->blocks.size()) - 1) * StrokeRecord::kBlockStrokes > last)
-            record->blocks.pop_back();
+        held.AddTo(*to, last, run);
+        last -= run;
+        added += run;
     }
-    if (!self)
+    if (!self || !lines)
         return;
-    if (lines)
+    if (gathered && added == strokes && lines->GetCount() == listedBefore + added) {
+        auto &box = static_cast<TGeometryElementCollection &>(*lines.get());
+        box.GetRect()->Reset();
+        for (int i = 0; i < listedBefore; ++i)
+            box.UpdateRect(box.Get(i));
+        boxes.PutOn(box);
+    } else {
         convUpdate(lines.get());
+    }
 }
 
 } // namespace

@@ -349,6 +349,19 @@ void TGraphicSelectorNoFrame::On_Activate()
 
 void TGraphicSelectorNoFrame::On_tm_MouseMove(TPluvoMouseEvent *event, bool &)
 {
+    findUnder(event);
+}
+
+void TGraphicSelectorNoFrame::On_tm_MouseDown(TPluvoMouseEvent *event, bool &handled)
+{
+    TGraphicSelector::On_tm_MouseDown(event, handled);
+    // A press with no move before it (a second click in place) selects
+    // what lies under it now.
+    findUnder(event);
+}
+
+void TGraphicSelectorNoFrame::findUnder(TPluvoMouseEvent *event)
+{
     double x = 0, y = 0;
     if (!ModelPoint(event, x, y))
         return;

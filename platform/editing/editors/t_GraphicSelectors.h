@@ -125,6 +125,7 @@ public:
     void ProcessSelectForRect(double x1, double y1, double x2, double y2, int mode) override;
     void RegisterCursors() override;
     void On_Activate() override;
+    void On_tm_MouseDown(TPluvoMouseEvent *event, bool &handled) override;
     void On_tm_MouseMove(TPluvoMouseEvent *event, bool &handled) override;
     void On_tm_MouseUp(TPluvoMouseEvent *event, bool &handled) override;
 
@@ -132,6 +133,10 @@ protected:
     virtual bool NeedsSelectLevel() const { return false; }
 
 private:
+    // The element of the layer under the event's place, by the finder
+    // whose answer the release takes; the cursor says whether it is
+    // selected.
+    void findUnder(TPluvoMouseEvent *event);
     ChildField<TFindRectEntityInQTreeByXY> m_qtFinder;
     ChildField<TRectEntityQTree> m_levelQT;
     QString m_cursor1, m_cursor0, m_cursor2;

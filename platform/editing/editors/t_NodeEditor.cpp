@@ -690,12 +690,17 @@ void TNodeEditor::drawShiftRect()
 
 // ---------------------------------------------------------------- input
 
-void TNodeEditor::On_tm_MouseMove(TPluvoMouseEvent *event, bool &handled)
+void TNodeEditor::takePointer(TPluvoMouseEvent *event)
 {
-    (void)handled;
     ModelPointOf(event->X(), event->Y(), m_x, m_y);
     m_selShift = (event->Shift() & ssShift) != 0;
     m_selCtrl = (event->Shift() & ssCtrl) != 0;
+}
+
+void TNodeEditor::On_tm_MouseMove(TPluvoMouseEvent *event, bool &handled)
+{
+    (void)handled;
+    takePointer(event);
     if (!Active())
         return;
     if (EditorStatus() == gesSelect)
@@ -708,8 +713,15 @@ void TNodeEditor::On_tm_MouseDown(TPluvoMouseEvent *event, bool &handled)
 {
     (void)handled;
     m_dragEnded = false;
-    if (EditorStatus() == gesSelect)
-        m_shR = QRect(QPoint(event->X(), event->Y()), QPoint(event->X(), event->Y()));
+    if (EditorStatus() != gesSelect)
+        return;
+    m_shR = QRect(QPoint(event->X(), event->Y()), QPoint(event->X(), event->Y()));
+    // The click acts on what lies under the press, with the keys held at
+    // it: a press where the pointer already was (no move since a node was
+    // put down there) finds the node there now.
+    takePointer(event);
+    if (Active())
+        CHangeSelectCursor();
 }
 
 void TNodeEditor::On_tm_MouseUp(TPluvoMouseEvent *event, bool &handled)
@@ -1144,6 +1156,15 @@ void TLineBorderZip::On_tm_MouseMove(TPluvoMouseEvent *event, bool &handled)
     ModelPointOf(event->X(), event->Y(), m_x, m_y);
     if (Active() && EditorStatus() == gesSelect)
         CHangeSelectCursor();
+}
+
+void TLineBorderZip::On_tm_MouseDown(TPluvoMouseEvent *event, bool &handled)
+{
+    // The click picks what lies under the press: after a pick the hit is
+    // cleared, and a second click in place (no move between) finds the
+    // node or vertex there again.
+    if (event->Button() == mbLeft)
+        On_tm_MouseMove(event, handled);
 }
 
 void TLineBorderZip::On_tm_MouseUp(TPluvoMouseEvent *event, bool &handled)

@@ -120,6 +120,9 @@ public:
     static TPolyLineElement *LineOf(TElement *element);
 
 private:
+    // The pointer's model place of the event and the Shift and Ctrl it
+    // came with.
+    void takePointer(TPluvoMouseEvent *event);
     struct LinePoints {
         int line; // its number in the network
         std::vector<int> indices; // ascending, no repeats
@@ -206,6 +209,7 @@ public:
     void ZipIt();
 
     void RegisterCursors() override;
+    void On_tm_MouseDown(TPluvoMouseEvent *event, bool &handled) override;
     void On_tm_MouseUp(TPluvoMouseEvent *event, bool &handled) override;
     void On_tm_MouseMove(TPluvoMouseEvent *event, bool &handled) override;
     void On_tm_Review(TPluvoMessage *&message, bool &handled) override;

@@ -261,6 +261,13 @@ void TPointEditor::On_tm_MouseDown(TPluvoMouseEvent *event, bool &handled)
         return;
     }
 
+    // The point taken is the one under the press: a second click in place
+    // (no move since the first one placed its point) takes that point.
+    if (status == gesSelect) {
+        m_x = mx;
+        m_y = my;
+        CHangeSelectCursor();
+    }
     SetActive(true);
     TGeometryElement *found = m_found.get();
     SetInput(found);

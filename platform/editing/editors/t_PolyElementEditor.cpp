@@ -313,9 +313,15 @@ void TPolyElementEditor::On_tm_DragOver(TPluvoMouseEvent *event, bool &handled)
             // hold the vertex where it is, its segments beside it.
             TPointLineSnapTool *snap = m_snapTool.get();
             const WeakRef<TElement> tabu(snap->TabuElement());
+            const double pointerX = m_actX, pointerY = m_actY;
             snap->SetTabuElement(poly);
             snapAt(m_actX, m_actY, false);
             snap->SetTabuElement(tabu.get());
+            if (snap->Snapped() && !MaySnapTo(snap->Output())) {
+                m_actX = pointerX;
+                m_actY = pointerY;
+                SetCursorIndex(1);
+            }
         }
         XORDraw();
         m_closeEnds = false;
@@ -329,6 +335,7 @@ void TPolyElementEditor::On_tm_DragOver(TPluvoMouseEvent *event, bool &handled)
             if (T2DCoordinate *v = poly->GetCoord(m_actualCrdIndex)) {
                 v->setXY(m_actX, m_actY);
                 SetModified(true);
+                DraggedVertexMoved();
             }
         XORDraw();
         PostToMainTool(tm_EditStep);
@@ -1106,6 +1113,7 @@ void TPolyLineEditor::On_tm_DragDrop(TPluvoMouseEvent *, bool &handled)
         const int other = dragged == 0 ? last : 0;
         poly->GetCoord(dragged)->setXY(poly->GetX(other), poly->GetY(other));
         m_closeEnds = false;
+        DraggedVertexMoved();
         XORDraw();
     } catch (const std::exception &e) {
         port::showMessage(QStringLiteral("Měření: ") + QString::fromUtf8(e.what()));

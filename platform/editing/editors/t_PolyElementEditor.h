@@ -133,6 +133,16 @@ protected:
     // What a model change of the editor names as its data: the project of
     // the edited layer where the editor knows it.
     virtual TEntity *ChangedProject() const { return nullptr; }
+    // A dragged vertex (the current one) has just taken its new place,
+    // between the drawing erased and drawn again.
+    virtual void DraggedVertexMoved() {}
+    // Whether a dragged vertex may snap to the line (the edited line itself
+    // is never snapped to).
+    virtual bool MaySnapTo(const TElement *line) const
+    {
+        (void)line;
+        return true;
+    }
     // Puts the element back into the containers it was taken from (those
     // still there that do not hold it); answers their names.
     QStringList PutBackHome(TElement *element);

@@ -18,9 +18,14 @@ void TPolyLineDivider::On_Activate()
 
 void TPolyLineDivider::On_tm_MouseDown(TPluvoMouseEvent *event, bool &handled)
 {
-    if (EditorStatus() == gesSetup)
+    if (EditorStatus() != gesSetup) {
+        TPolyLineEditorNoFrame::On_tm_MouseDown(event, handled);
         return;
-    TPolyLineEditorNoFrame::On_tm_MouseDown(event, handled);
+    }
+    // The click divides at the vertex nearest to where it is pressed,
+    // also when no move came since the line was picked.
+    if (event->Button() == mbLeft)
+        followPointer(event);
 }
 
 void TPolyLineDivider::On_tm_MouseMove(TPluvoMouseEvent *event, bool &handled)
@@ -29,6 +34,11 @@ void TPolyLineDivider::On_tm_MouseMove(TPluvoMouseEvent *event, bool &handled)
         TPolyLineEditorNoFrame::On_tm_MouseMove(event, handled);
         return;
     }
+    followPointer(event);
+}
+
+void TPolyLineDivider::followPointer(TPluvoMouseEvent *event)
+{
     TPolyElement *poly = PolyElement();
     if (!poly || m_ignoreMouseMove)
         return;

@@ -22,6 +22,10 @@ public:
     void StoreObject() override;
 
 private:
+    // The inner vertex nearest to the event's place becomes the one the
+    // line is divided at.
+    void followPointer(TPluvoMouseEvent *event);
+
     int m_actualPointIndex = 1;
     bool m_ignoreMouseMove = false;
 };

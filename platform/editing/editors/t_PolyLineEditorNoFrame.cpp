@@ -13,8 +13,10 @@
 #include "platform/geometry/spatial/t_LineExtractor.h"
 #include "platform/geometry/spatial/t_QTreeTools.h"
 #include "platform/geometry/spatial/t_SnapTool.h"
+#include "platform/geometry/topology/t_TopologySteps.h"
 
 #include <algorithm>
+#include <cmath>
 #include <deque>
 #include <utility>
 
@@ -213,17 +215,22 @@ void TPolyLineEditorNoFrame::CHangeSelectCursor()
         SetCursorIndex(0);
 }
 
+void TPolyLineEditorNoFrame::findLineUnder(TPluvoMouseEvent *event)
+{
+    double x = 0, y = 0;
+    ModelPointOf(event->X(), event->Y(), x, y);
+    SetActXY(x, y);
+    if (Active())
+        CHangeSelectCursor();
+}
+
 void TPolyLineEditorNoFrame::On_tm_MouseMove(TPluvoMouseEvent *event, bool &handled)
 {
     if (EditorStatus() != gesSelect) {
         TPolyLineEditor::On_tm_MouseMove(event, handled);
         return;
     }
-    double x = 0, y = 0;
-    ModelPointOf(event->X(), event->Y(), x, y);
-    SetActXY(x, y);
-    if (Active())
-        CHangeSelectCursor();
+    findLineUnder(event);
 }
 
 void TPolyLineEditorNoFrame::On_tm_MouseDown(TPluvoMouseEvent *event, bool &handled)
@@ -232,6 +239,11 @@ void TPolyLineEditorNoFrame::On_tm_MouseDown(TPluvoMouseEvent *event, bool &hand
     // release of a press that ended an edit (the right button that opened
     // the line dialog, answered "Ukončit linii") chooses nothing.
     m_pressedToChoose = EditorStatus() == gesSelect;
+    // The line chosen is the one under the press: one pressed where the
+    // pointer already was (no move since the last line was stored) is
+    // found there too.
+    if (m_pressedToChoose)
+        findLineUnder(event);
     if (EditorStatus() == gesSelect || EditorStatus() == gesPrepare)
         return;
     TPolyLineEditor::On_tm_MouseDown(event, handled);
@@ -343,6 +355,7 @@ void TPolyLineEditorNoFrame::NextNearLine()
 void TPolyLineEditorNoFrame::StoreObject()
 {
     const WeakRef<TPolyLineEditorNoFrame> self(this);
+    finishNodeEnds();
     TPolyElement *poly = PolyElement();
     TElement *stored = nullptr;
     if (poly && poly->GetCoordsCount() > 1) {
@@ -404,6 +417,168 @@ void TPolyLineEditorNoFrame::StoreObject()
     On_Activate();
     if (self)
         RunMessages(2);
+}
+
+// ------------------------------------------------------- a node's lines
+
+void TPolyLineEditorNoFrame::DoStartDrag()
+{
+    TPolyLineEditor::DoStartDrag();
+    // Only an end vertex pressed where it lay: a vertex just added at the
+    // end (a press beside the line, snapped onto a node) takes no node.
+    TPolyElement *poly = PolyElement();
+    const int last = poly ? poly->GetCoordsCount() - 1 : -1;
+    if (NewObject() || last < 1 || m_movedBetween || m_movedCrdIndex < 0 || m_actualCrdIndex != m_movedCrdIndex ||
+        (m_actualCrdIndex != 0 && m_actualCrdIndex != last))
+        return;
+    drawNodeEnds();
+    gatherNodeEnds(poly->GetCoord(m_actualCrdIndex));
+    drawNodeEnds();
+}
+
+void TPolyLineEditorNoFrame::gatherNodeEnds(T2DCoordinate *leader)
+{
+    if (!leader || std::any_of(m_nodeLeaders.begin(), m_nodeLeaders.end(),
+                               [leader](const WeakRef<T2DCoordinate> &l) { return l.get() == leader; }))
+        return;
+    m_nodeLeaders.emplace_back(leader);
+    const double x = leader->x(), y = leader->y();
+    // The ends the node editor would join into this node.
+    const auto add = [&](TRectEntity *element, TPolyLineElement *line) {
+        for (int i : {0, line->GetCoordsCount() - 1}) {
+            T2DCoordinate *end = line->GetCoord(i);
+            // Another line sharing the vertex object moves with it anyway;
+            // it is listed too, so that its box and areas follow.
+            if (!end || (end == leader && line == PolyElement()) || std::abs(end->x() - x) >= kNodeTolerance ||
+                std::abs(end->y() - y) >= kNodeTolerance ||
+                std::any_of(m_nodeEnds.begin(), m_nodeEnds.end(),
+                            [end](const NodeEnd &known) { return known.vertex.get() == end; }))
+                continue;
+            const TDoubleRect box{line->MinX(), line->MinY(), line->MaxX(), line->MaxY()};
+            m_nodeEnds.push_back({leader, end, element, line, {end->x(), end->y()}, box});
+        }
+    };
+    if (auto *own = dynamic_cast<TPolyLineElement *>(PolyElement()))
+        add(nullptr, own);
+    TRectEntityQTree *tree = m_levelQT.get();
+    if (!tree)
+        return;
+    TQTreeWalker walker;
+    for (TElement *e = walker.GetFirstElementForRectangle(tree, x - kNodeTolerance, y - kNodeTolerance,
+                                                          x + kNodeTolerance, y + kNodeTolerance, 0);
+         e; e = walker.GetNextElement()) {
+        auto *line = dynamic_cast<TPolyLineElement *>(e);
+        if (auto *object = dynamic_cast<TGeometryElement *>(e); object && !line)
+            line = dynamic_cast<TPolyLineElement *>(object->Geometry());
+        if (line && line != PolyElement() && line->GetCoordsCount() > 1)
+            add(dynamic_cast<TRectEntity *>(e), line);
+    }
+}
+
+void TPolyLineEditorNoFrame::DraggedVertexMoved()
+{
+    TPolyElement *poly = PolyElement();
+    T2DCoordinate *dragged = poly ? poly->GetCoord(m_actualCrdIndex) : nullptr;
+    if (!dragged)
+        return;
+    for (const NodeEnd &end : m_nodeEnds)
+        if (T2DCoordinate *vertex = end.vertex.get(); vertex && end.leader.get() == dragged)
+            vertex->setXY(dragged->x(), dragged->y());
+}
+
+bool TPolyLineEditorNoFrame::MaySnapTo(const TElement *line) const
+{
+    return std::none_of(m_nodeEnds.begin(), m_nodeEnds.end(),
+                        [line](const NodeEnd &end) { return end.line.get() == line; });
+}
+
+void TPolyLineEditorNoFrame::drawNodeEnds()
+{
+    TDevice *device = Device();
+    if (m_nodeEnds.empty() || !device)
+        return;
+    BeginXor(1);
+    for (const NodeEnd &end : m_nodeEnds) {
+        TPolyLineElement *line = end.line.get();
+        T2DCoordinate *vertex = end.vertex.get();
+        const int at = line && vertex && line != PolyElement() ? line->IndexOf(vertex) : -1;
+        if (at < 0)
+            continue;
+        const int next = at == 0 ? 1 : at - 1;
+        device->MoveTo(vertex->x(), vertex->y());
+        device->LineTo(line->GetX(next), line->GetY(next));
+    }
+    EndXor();
+}
+
+void TPolyLineEditorNoFrame::XORDraw()
+{
+    TPolyLineEditor::XORDraw();
+    drawNodeEnds();
+}
+
+void TPolyLineEditorNoFrame::RestoreObject()
+{
+    for (const NodeEnd &end : m_nodeEnds)
+        if (T2DCoordinate *vertex = end.vertex.get())
+            vertex->setXY(end.was.X, end.was.Y);
+    TPolyLineEditor::RestoreObject();
+}
+
+void TPolyLineEditorNoFrame::finishNodeEnds()
+{
+    m_nodeLeaders.clear();
+    if (m_nodeEnds.empty())
+        return;
+    drawNodeEnds();
+    TDoubleRect box{1e300, 1e300, -1e300, -1e300};
+    const auto grow = [&box](const TDoubleRect &r) {
+        box = {std::min(box.MinX, r.MinX), std::min(box.MinY, r.MinY), std::max(box.MaxX, r.MaxX),
+               std::max(box.MaxY, r.MaxY)};
+    };
+    const auto boxOf = [](const TRectEntity &r) { return TDoubleRect{r.MinX(), r.MinY(), r.MaxX(), r.MaxY()}; };
+    std::vector<TPolyLineElement *> lines;
+    for (const NodeEnd &end : m_nodeEnds) {
+        TPolyLineElement *line = end.line.get();
+        if (!line || line == PolyElement() || std::find(lines.begin(), lines.end(), line) != lines.end())
+            continue;
+        lines.push_back(line);
+        grow(end.box);
+        line->RecalculateRect();
+        line->CalculateLabelProps();
+        grow(boxOf(*line));
+        TRectEntity *element = end.element.get();
+        if (!element)
+            continue;
+        // Found again at its new box, and its layers' boxes hold it.
+        if (TRectEntityQTree *tree = m_levelQT.get()) {
+            RemoveFromQTree(element, tree);
+            tree->Extend(element);
+        }
+        for (int i = 0; i < element->GetOwnersCount(); ++i)
+            if (auto *layer = dynamic_cast<TRectEntity *>(element->GetOwnerEntity(i));
+                layer && !layer->Is<TQTree>() && !layer->Is<TAreaElement>())
+                layer->GetRect()->UpdateByRectangle(element->GetRect());
+    }
+    m_nodeEnds.clear();
+    if (lines.empty())
+        return;
+    // The areas around the node, those beside the edited line's end among
+    // them, follow the lines.
+    UpdateAreasOfLines(lines);
+    for (TPolyLineElement *line : lines)
+        for (int i = 0; i < line->GetOwnersCount(); ++i)
+            if (auto *area = dynamic_cast<TAreaElement *>(line->GetOwnerEntity(i)))
+                grow(boxOf(*area));
+    auto *around = new TGeometryElementCollection;
+    around->SetByDoubleRect(box);
+    PostMsgToOwners(tm_ReviewByElement, around, true);
+}
+
+void TPolyLineEditorNoFrame::DeleteObject()
+{
+    finishNodeEnds();
+    TPolyLineEditor::DeleteObject();
 }
 
 void TPolyLineEditorNoFrame::ClearTopology(TEntity *level, TRectEntity *rel, TRectEntity *r)

@@ -55,7 +55,11 @@ public:
     void On_tm_MouseMove(TPluvoMouseEvent *event, bool &handled) override;
     void On_Activate() override;
     void StoreObject() override;
+    void DeleteObject() override;
+    void RestoreObject() override;
     void NextNearLine() override;
+    // The line and the ends of the other lines that follow its dragged end.
+    void XORDraw() override;
 
     void SendProjectChange();
     void FindLevel_ProjectEntity(TElement *element, TEntity *&level, TEntity *&project);
@@ -63,6 +67,14 @@ public:
 
 protected:
     TEntity *ChangedProject() const override { return m_actualProject.get(); }
+    // An end vertex of a chosen line dragged from where it lay takes the
+    // ends of the layer's other lines at that node (and the line's other
+    // end when it closes there) with it, as the node moves.
+    void DoStartDrag() override;
+    void DraggedVertexMoved() override;
+    // Not onto a line that follows the dragged end: the node would hold on
+    // to where it was.
+    bool MaySnapTo(const TElement *line) const override;
     void SetActualLevelAndProject(TEntity *level, TEntity *project)
     {
         m_actualLevel = level;
@@ -76,7 +88,28 @@ protected:
     bool IsLine(const TElement *element) const;
 
 private:
+    // A line end at the node of a dragged end vertex (the leader), which
+    // moves with it: the vertex, its line and what the layer's tree holds
+    // of it (none for the edited line's own other end), where it lay and
+    // the line's box before.
+    struct NodeEnd {
+        WeakRef<T2DCoordinate> leader, vertex;
+        WeakRef<TRectEntity> element;
+        WeakRef<TPolyLineElement> line;
+        TDoubleCoord was;
+        TDoubleRect box;
+    };
+    // The ends at the node where the vertex lies, once per vertex an edit
+    // drags.
+    void gatherNodeEnds(T2DCoordinate *leader);
+    // The other lines' segments at the node, drawn in XOR.
+    void drawNodeEnds();
+    // The lines that followed get their boxes, label points, areas and
+    // places in the tree anew and are redrawn; the list is emptied.
+    void finishNodeEnds();
     void addLinesOf(TEntity *layer, TEntity *work);
+    // The pointer at the event's place, and the line under it searched.
+    void findLineUnder(TPluvoMouseEvent *event);
 
     QString m_levelName;
     WeakRef<TEntity> m_level;
@@ -85,6 +118,8 @@ private:
     bool m_topology = false;
     // The last press came while no line was edited.
     bool m_pressedToChoose = false;
+    std::vector<NodeEnd> m_nodeEnds;
+    std::vector<WeakRef<T2DCoordinate>> m_nodeLeaders;
     ChildField<TRectEntityQTree> m_snapQT;
     QString m_snapLevels;
     QString m_auxLevelName;

@@ -383,8 +383,14 @@ void TSimpleTextEditor::On_tm_MouseMove(TPluvoMouseEvent *event, bool &handled)
 
 void TSimpleTextEditor::On_tm_MouseDown(TPluvoMouseEvent *event, bool &handled)
 {
-    (void)event;
     (void)handled;
+    // The text taken is the one under the press, also when no move came
+    // since the last click placed a text there.
+    if (EditorStatus() == gesSelect) {
+        ModelPointOf(event->X(), event->Y(), m_x, m_y);
+        if (Active())
+            pick();
+    }
     TTopolTextElement *text = Text();
     if (!text || EditorStatus() == gesSetup)
         return;

@@ -24,15 +24,10 @@ void TRectangle::declareProperties(PropertyTable<TRectangle> &t)
     t.readOnly("DoubleRect", &Self::DoubleRectValue).kind(tkRecord);
 }
 
-TRectangle::TRectangle()
-{
-    Reset();
-}
+// A new box has no corner objects: its values are its own.
+TRectangle::TRectangle() : m_box{kEmptyBoxMin, kEmptyBoxMin, kEmptyBoxMax, kEmptyBoxMax} {}
 
-TRectangle::TRectangle(const TDoubleRect &r)
-{
-    setAll(r.MinX, r.MinY, r.MaxX, r.MaxY);
-}
+TRectangle::TRectangle(const TDoubleRect &r) : m_box(r) {}
 
 namespace {
 
@@ -174,6 +169,11 @@ void TRectangle::setMaxXY(double x, double y)
 
 void TRectangle::setAll(double minX, double minY, double maxX, double maxY)
 {
+    // Nearly every box (that of every line and area) has no corner object.
+    if (!hasCorners()) {
+        m_box = {minX, minY, maxX, maxY};
+        return;
+    }
     setMinXY(minX, minY);
     setMaxXY(maxX, maxY);
 }
@@ -193,8 +193,7 @@ namespace {
 // The test of TRectangle::IsValid on the corners' values.
 bool rectangleCornersValid(double minX, double minY, double maxX, double maxY)
 {
-    return maxX >= minX && maxY >= minY && std::abs(minX) < 1e30 && std::abs(minY) < 1e30 &&
-           std::abs(maxX) < 1e30 && std::abs(maxY) < 1e30;
+    return TRectangle::IsValidBox({minX, minY, maxX, maxY});
 }
 
 // TRectangle::UpdateByXY, for the members here that grow a box over

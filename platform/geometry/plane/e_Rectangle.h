@@ -10,6 +10,7 @@
 
 #include "platform/geometry/plane/e_Coordinate.h"
 
+#include <cmath>
 #include <memory>
 
 namespace pluvo {
@@ -64,6 +65,13 @@ public:
 
     void Reset();
     bool IsValid() const;
+    // Whether a box of these values is valid, as IsValid of a box holding
+    // them: Min not above Max, every value below 1e30 in size.
+    static bool IsValidBox(const TDoubleRect &r)
+    {
+        return r.MaxX >= r.MinX && r.MaxY >= r.MinY && std::abs(r.MinX) < 1e30 && std::abs(r.MinY) < 1e30 &&
+               std::abs(r.MaxX) < 1e30 && std::abs(r.MaxY) < 1e30;
+    }
     // Per axis, swaps Min and Max when Min > Max.
     void Sort();
     void Assign(const TElement *source);

@@ -6,10 +6,12 @@
 // tests to it. Here: the base, points, texts and the plain collections of
 // geometries; lines are in e_PolyElement.h and e_MultiPolyLine.h.
 
+#include "platform/core/elements/ElementSlots.h"
 #include "platform/geometry/shapes/ObjectIdentity.h"
 #include "platform/geometry/plane/e_RectEntity.h"
 
 #include <cmath>
+#include <cstddef>
 #include <memory>
 
 namespace pluvo {
@@ -65,10 +67,24 @@ public:
 
 private:
     // The direction and the index, held apart and only when given: the
-    // lines and areas a reader makes, millions of them, have neither.
+    // lines and areas a reader makes, millions of them, have neither. The
+    // lines made of texts' strokes each have a direction: the block lives
+    // in a slot beside the elements (ElementSlots.h), not behind a header
+    // of the general allocator.
     struct Placement {
         double angle = 0.0;
         int gIndex = 0;
+        static void *operator new(std::size_t size)
+        {
+            return kElementsInSlots ? ElementSlots::Allocate(size) : ::operator new(size);
+        }
+        static void operator delete(void *memory)
+        {
+            if (kElementsInSlots)
+                ElementSlots::Release(memory);
+            else
+                ::operator delete(memory);
+        }
     };
     Placement &placement()
     {

@@ -87,6 +87,22 @@ void TGeometryElement::SetGeometry(TGeometry *geometry)
     m_geometry.exchange(*this, geometry);
 }
 
+void TGeometryElement::AdoptNewGeometry(TGeometry *geometry)
+{
+    if (!geometry || (flags() & FlagHeldChildren) || !m_elements.empty() || m_geometry.element() ||
+        GetOwnersCount() != 0 || geometry->GetOwnersCount() != 0) {
+        SetGeometry(geometry);
+        return;
+    }
+    TRectEntity::SetRect(nullptr);
+    TRectEntity::SetRefCoordinate(nullptr);
+    // Held by nothing, the object is owned by nothing the geometry could be.
+    const KnownNotOwnerScope unowned(geometry, this);
+    TElement *made[1] = {geometry};
+    AdoptNewElements(made, 1);
+    m_geometry.hold(*this, geometry);
+}
+
 double TGeometryElement::Angle() const
 {
     const TGeometry *g = Geometry();

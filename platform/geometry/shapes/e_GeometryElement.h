@@ -61,6 +61,14 @@ public:
     // it); a new one drops the object's own box and reference point and
     // becomes a child.
     void SetGeometry(TGeometry *geometry);
+    // As SetGeometry for an object made just now (held by nothing, no
+    // children, no geometry) of a class whose AddElement is the entity's
+    // own, taking a geometry made just now and held by nothing: the present
+    // geometry is not looked for, and the new one cannot own the object.
+    // The makers of many objects at once use it (a line for each stroke of a
+    // layer of texts); any other object is given its geometry by
+    // SetGeometry, as is this one when it is not such an object.
+    void AdoptNewGeometry(TGeometry *geometry);
     bool NoGeometry() const { return Geometry() == nullptr; }
     void SetNextGeometry(TGeometry *geometry) { AddGeometry(geometry); }
 

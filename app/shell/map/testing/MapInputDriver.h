@@ -24,7 +24,10 @@ public:
 
     // The mouse goes to the pixel (no button held).
     void move(QPoint at, int shift = 0);
-    // Moves to the pixel, then presses the button there.
+    // Presses the button at the pixel: the mouse goes there first, unless
+    // it is there already (after a click or a release there), when the
+    // press comes without a move before it, as the window gets it from
+    // the screen.
     void press(QPoint at, int button = mbLeft, int shift = 0);
     void release(QPoint at, int button = mbLeft, int shift = 0);
     void click(QPoint at, int button = mbLeft, int shift = 0);
@@ -33,9 +36,8 @@ public:
     void drag(QPoint from, QPoint to, int steps = 4, int shift = 0);
     // As drag, but the button stays down at `to` until release().
     void dragWithoutRelease(QPoint from, QPoint to, int steps = 4, int shift = 0);
-    // As a person's pointer: a press where the pointer already is (after a
-    // click or a release there) comes without a move before it, as the
-    // window gets it from the screen.
+    // Off: every press comes after a move to its pixel, even where the
+    // pointer already is.
     void SetPressInPlace(bool on) { m_pressInPlace = on; }
     // A key with its virtual-key code.
     void key(int virtualKey, int shift = 0);
@@ -51,7 +53,7 @@ private:
     TGraphicForm *m_window;
     // Where the last event put the pointer; none before the first.
     std::optional<QPoint> m_pointer;
-    bool m_pressInPlace = false;
+    bool m_pressInPlace = true;
 };
 
 } // namespace pluvo::test

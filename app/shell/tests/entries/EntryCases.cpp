@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -75,8 +76,15 @@ bool RegisterEntryCases(const char *owner, EntryCaseList cases)
 const std::vector<EntryCase> &AllEntryCases()
 {
     static const std::vector<EntryCase> all = [] {
+        // The files register at load, in the order the linker put their
+        // initialisers (which a source more or less in a batch of the
+        // build changes); their cases run in the order of the files'
+        // owners instead, whatever the build.
+        auto files = lists();
+        std::stable_sort(files.begin(), files.end(),
+                         [](const auto &a, const auto &b) { return qstrcmp(a.first, b.first) < 0; });
         std::vector<EntryCase> made;
-        for (const auto &[owner, list] : lists())
+        for (const auto &[owner, list] : files)
             for (EntryCase &c : list())
                 made.push_back(std::move(c));
         return made;

@@ -18,6 +18,13 @@
 //       };
 //   }
 //
+// The cases run one after another on one project, the files in the order
+// of their owners' names ("Editory", "Jednotky", "Katastr", …) and each
+// file's in the order of its list, whatever order the build links the
+// files in: a case finds the project as the cases before it left it (on
+// the second project, the layer roles the editors' tools had chosen in
+// "Volba vrstev").
+//
 // An entry's key: "LHP/" + the caption as NABIDKA writes it (with "&" and
 // the submenu: "LHP/Mapa\Tisk…"), or "<group>/<tool>" by the names of the
 // models (the group's and the tool's NewToolName).

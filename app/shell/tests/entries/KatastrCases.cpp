@@ -6,7 +6,10 @@
 // the main ones run on the project's parcel model after the exchange-file
 // import above: parcel groups formed with their geometry, the check's
 // errors drawn and listed, the balancing recomputing the groups' areas, a
-// finder fitting the window to the first small parcel it found.
+// finder fitting the window to the first small parcel it found. On the
+// second project the import and the inventories take the layers of the
+// roles that the editors' tools (the cases of "Editory", run before these)
+// had the project choose.
 
 #include "app/shell/tests/entries/EntryCases.h"
 #include "app/shell/tests/entries/ToolDialogCases.h"

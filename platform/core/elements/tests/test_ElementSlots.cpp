@@ -2,7 +2,9 @@
 // allocator's blocks, reused by any size once a slab is empty, given back
 // from another thread, never to two threads at once; an element made in a
 // slot is freed as any other (owners and children first) and only its
-// memory comes back, in groups when a batch gathers the slots given back.
+// memory comes back, in groups when a batch gathers the slots given back;
+// slots taken in a batch come from stocks whose rest goes back at its end;
+// a short list of children lies in a slot.
 
 #include "platform/core/testing/ObjectModelTest.h"
 
@@ -25,6 +27,10 @@ using namespace pluvo;
 namespace {
 
 class ElementSlotsTest : public pluvo::test::ObjectModelTest {};
+
+// The slot an entity's short list of children takes where elements live in
+// slots.
+constexpr long long kListSlot = kElementsInSlots ? 1 : 0;
 
 // An element of the class made in a slot whatever the build.
 template <typename T> T *makeInSlotAlways()
@@ -187,7 +193,7 @@ TEST_F(ElementSlotsTest, AnElementInASlotIsFreedAsAnyOther)
     entity->AddElement(child);
     const WeakRef<TOwnerEntity> entityRef(entity);
     const WeakRef<TOwnerElement> childRef(child);
-    EXPECT_EQ(ElementSlots::GetStats().liveSlots, before.liveSlots + 1);
+    EXPECT_EQ(ElementSlots::GetStats().liveSlots, before.liveSlots + 1 + kListSlot);
     delete entity;
     EXPECT_FALSE(entityRef);
     EXPECT_FALSE(childRef);
@@ -198,7 +204,7 @@ TEST_F(ElementSlotsTest, AnElementInASlotIsFreedAsAnyOther)
     holder.AddElement(held);
     held->AddElement(makeInSlotAlways<TOwnerEntity>());
     const WeakRef<TOwnerEntity> heldRef(held);
-    EXPECT_EQ(ElementSlots::GetStats().liveSlots, before.liveSlots + 2);
+    EXPECT_EQ(ElementSlots::GetStats().liveSlots, before.liveSlots + 2 + 2 * kListSlot);
     holder.FreeAll();
     EXPECT_FALSE(heldRef);
     EXPECT_EQ(holder.GetCount(), 0);
@@ -282,7 +288,7 @@ TEST_F(ElementSlotsTest, ALayerFreedInOneGoLeavesWhatOthersHold)
     EXPECT_EQ(outside.Get(0), kept);
     EXPECT_EQ(kept->GetOwnersCount(), 1);
     EXPECT_EQ(kept->GetCount(), 1);
-    EXPECT_EQ(ElementSlots::GetStats().liveSlots, before.liveSlots + 2);
+    EXPECT_EQ(ElementSlots::GetStats().liveSlots, before.liveSlots + 2 + 2 * kListSlot);
     outside.FreeAll();
     EXPECT_EQ(ElementSlots::GetStats().liveSlots, before.liveSlots);
 }
@@ -420,3 +426,82 @@ TEST_F(ElementSlotsTest, SlotsOfSeveralSizesGivenBackInTurnComeBackOnceEach)
         EXPECT_EQ(ElementSlots::GetStats().liveSlots, before.liveSlots);
     }
 }
+
+TEST_F(ElementSlotsTest, SlotsTakenInABatchComeFromStocksAndWhatIsLeftGoesBack)
+{
+    // Within a batch (nested, as a tool's run within another), slots of
+    // more sizes in turn than the thread keeps stocks of: each slot handed
+    // out is whole and handed out once, also after some were given back
+    // meanwhile; the slots stay their holders' after the batch, and when the
+    // outermost ends no slot of a stock is left counted in use.
+    constexpr std::size_t kSizes[] = {16, 24, 48, 160, 200, 1000};
+    const ElementSlots::Stats before = ElementSlots::GetStats();
+    std::vector<std::pair<void *, std::size_t>> taken;
+    std::set<void *> handed;
+    {
+        const ElementSlots::TakeBatch outer;
+        for (int round = 0; round < 300; ++round) {
+            const ElementSlots::TakeBatch inner;
+            for (const std::size_t size : kSizes) {
+                void *slot = ElementSlots::Allocate(size);
+                ASSERT_TRUE(ElementSlots::Owns(slot));
+                EXPECT_EQ(reinterpret_cast<std::uintptr_t>(slot) % alignof(std::max_align_t), 0u);
+                std::memset(slot, int(size % 251), size);
+                taken.emplace_back(slot, size);
+                EXPECT_TRUE(handed.insert(slot).second) << size << " " << round;
+            }
+            // Every tenth round gives back its first slot: handed out again
+            // later, that is one slot in two places at no time.
+            if (round % 10 == 0) {
+                ElementSlots::Release(taken[taken.size() - 6].first);
+                handed.erase(taken[taken.size() - 6].first);
+                taken.erase(taken.end() - 6);
+            }
+        }
+        EXPECT_GE(ElementSlots::GetStats().liveSlots, before.liveSlots + qint64(taken.size()));
+    }
+    EXPECT_EQ(ElementSlots::GetStats().liveSlots, before.liveSlots + qint64(taken.size()));
+    for (const auto &[slot, size] : taken) {
+        const auto *bytes = static_cast<const unsigned char *>(slot);
+        const auto written = static_cast<unsigned char>(size % 251);
+        EXPECT_TRUE(std::all_of(bytes, bytes + size, [written](unsigned char b) { return b == written; })) << size;
+        ElementSlots::Release(slot);
+    }
+    EXPECT_EQ(ElementSlots::GetStats().liveSlots, before.liveSlots);
+}
+
+TEST_F(ElementSlotsTest, AShortListOfChildrenLiesInASlotWhereElementsDo)
+{
+    // The list of an entity's children: up to fifteen children in a slot
+    // (where elements live in slots), a longer list on the heap, and back
+    // in a slot when it is cut to its children; the children in order all
+    // the way, and every slot given back with the entity.
+    // An entity whose list can be cut to its children.
+    struct Listing : TOwnerEntity {
+        void CutRoom() { list().shrink_to_fit(); }
+    };
+    const ElementSlots::Stats before = ElementSlots::GetStats();
+    {
+        Listing entity;
+        std::vector<TElement *> children;
+        auto listed = [&] { return std::vector<TElement *>(entity.Children()); };
+        auto inSlot = [&] { return ElementSlots::Owns(entity.Children().data()); };
+        for (int i = 0; i < 40; ++i) {
+            children.push_back(new TOwnerElement);
+            entity.AddElement(children.back());
+            ASSERT_EQ(listed(), children) << i;
+            EXPECT_EQ(inSlot(), kElementsInSlots && entity.Children().capacity() <= 15) << i;
+        }
+        EXPECT_FALSE(inSlot());
+        while (entity.GetCount() > 3) {
+            entity.FreeElementIndex(entity.GetCount() - 1);
+            children.pop_back();
+        }
+        ASSERT_EQ(listed(), children);
+        entity.CutRoom();
+        ASSERT_EQ(listed(), children);
+        EXPECT_EQ(inSlot(), kElementsInSlots);
+    }
+    EXPECT_EQ(ElementSlots::GetStats().liveSlots, before.liveSlots);
+}
+

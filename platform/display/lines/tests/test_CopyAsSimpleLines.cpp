@@ -6,8 +6,9 @@
 // named renderer is used, the wrong inputs set Error 1, a name that is no
 // renderer does nothing. The listing renderer writes a line per element on
 // a text file and nothing elsewhere. The stroke recorder gives, through
-// StrokesToPlainLines, the very lines the collecting device and
-// PolylinesToPlainLines give.
+// StrokesToPlainLines and through BlockToPlainLines of each block as it
+// fills (its room then taken by the next block), the very lines the
+// collecting device and PolylinesToPlainLines give.
 
 #include "LineTestSupport.h"
 #include "PlainLineFacts.h"
@@ -392,7 +393,28 @@ TEST_F(CopyAsSimpleLines, TheRecorderGivesTheLinesOfTheCollectingDevice)
         auto *recorder = new TStrokeRecorder_Device;
         recorder->SetDevice(device.get());
         const std::shared_ptr<StrokeRecord> record = recorder->Record();
-        for (TDevice *d : {static_cast<TDevice *>(collector), static_cast<TDevice *>(recorder)}) {
+        // A third recorder's blocks become lines as soon as they are full
+        // and give their room to the next block (as the text tools use
+        // it): at no time more than two blocks hold memory.
+        auto *recycling = new TStrokeRecorder_Device;
+        recycling->SetDevice(device.get());
+        const std::shared_ptr<StrokeRecord> recycled = recycling->Record();
+        std::vector<std::vector<TElement *>> blockLines;
+        TBoxRun boxes;
+        int mostBlocksHeld = 0;
+        auto makeBlocks = [&](int upTo) {
+            while (int(blockLines.size()) < upTo) {
+                blockLines.emplace_back();
+                BlockToPlainLines(recycled->blocks[blockLines.size() - 1], blockLines.back(), &boxes);
+                recycled->Recycle(int(blockLines.size()) - 1);
+            }
+            int held = recycled->spare.xy.capacity() > 0;
+            for (const StrokeRecord::Block &b : recycled->blocks)
+                held += b.xy.capacity() > 0;
+            mostBlocksHeld = std::max(mostBlocksHeld, held);
+        };
+        for (TDevice *d : {static_cast<TDevice *>(collector), static_cast<TDevice *>(recorder),
+                           static_cast<TDevice *>(recycling)}) {
             d->Reset();
             for (const Call &call : c.calls) {
                 switch (call.op) {
@@ -403,15 +425,31 @@ TEST_F(CopyAsSimpleLines, TheRecorderGivesTheLinesOfTheCollectingDevice)
                 case Whole: d->Polyline(&whole); break;
                 case Free: break;
                 }
+                if (d == recycling)
+                    makeBlocks(int(recycled->blocks.size()) - 1);
             }
         }
         delete collector;
         delete recorder;
+        delete recycling;
+        const int recycledStrokes = recycled->Count();
+        makeBlocks(int(recycled->blocks.size()));
         PolylinesToPlainLines(*collected, expected);
         for (int last = record->Count() - 1; last >= 0;)
             last -= StrokesToPlainLines(*record, last, c.run, got);
         EXPECT_EQ(expected.GetCount(), c.lines) << c.what;
         EXPECT_EQ(PlainLineFactsOf(got), PlainLineFactsOf(expected)) << c.what;
+        // The blocks' lines, the last block first, are the same lines, and
+        // their boxes gathered are those the collected lines give.
+        TPolyLineCollection byBlocks;
+        for (auto b = blockLines.rbegin(); b != blockLines.rend(); ++b)
+            byBlocks.AddElementsRun(b->data(), int(b->size()));
+        EXPECT_EQ(recycledStrokes, c.lines) << c.what;
+        EXPECT_EQ(PlainLineFactsOf(byBlocks), PlainLineFactsOf(expected)) << c.what;
+        EXPECT_LE(mostBlocksHeld, 2) << c.what;
+        expected.ResetAndUpdate();
+        boxes.PutOn(byBlocks);
+        EXPECT_EQ(byBlocks.GetRect()->DoubleRect(), expected.GetRect()->DoubleRect()) << c.what;
         for (const PlainLineFacts &f : PlainLineFactsOf(got))
             EXPECT_EQ(std::tuple(f.druh, f.barva, f.znacka), std::tuple(1, 13, 0)) << c.what;
         // A whole vertex list is drawn on the inner device too, by both.

@@ -5,13 +5,17 @@
 // slanted and sized differently keep their own strokes, the splitter's pieces, the rhomboid of a
 // turned text, Windows texts measured in code page 852, texts switching
 // fonts, turns and sizes, glyphs without strokes and empty texts, a layer
-// of strokes enough for several blocks of the stroke record, symbol boxes named
-// "<kind>:<code>" and a code that draws nothing giving no shape.
+// of strokes enough for several blocks of the stroke record, the output's
+// box that of its lines (an output given, of a class of its own, a line
+// moved meanwhile), symbol boxes named "<kind>:<code>" and a code that
+// draws nothing giving no shape.
 
 #include "../../../display/symbology/tests/StrokeFontMaker.h"
 #include "../../../display/lines/tests/PlainLineFacts.h"
 #include "../../../display/tests/DisplayTestSupport.h"
 
+#include "platform/core/elements/MessagePump.h"
+#include "platform/core/elements/WeakRef.h"
 #include "platform/core/text/ProgramPaths.h"
 #include "platform/display/lines/CopyAsSimpleLines.h"
 #include "platform/display/symbology/StrokeFont.h"
@@ -30,6 +34,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <tuple>
 
 using namespace pluvo;
 using namespace pluvo::test;
@@ -342,6 +347,99 @@ TEST_F(TextConversion, ALayerOfSeveralStrokeBlocksGivesTheLinesOfItsTextsOneByOn
     for (auto text = own.rbegin(); text != own.rend(); ++text)
         expected.insert(expected.end(), text->begin(), text->end());
     EXPECT_EQ(convert(layer), expected);
+}
+
+namespace {
+
+// A turn of the messages during a conversion that moves the first vertex of
+// the output's first line far off, once (the box of its polyline brought up
+// to date, as whoever moves a vertex does).
+WeakRef<TEntity> g_movedOutput;
+bool g_moved = false;
+
+void moveFirstLineOnce()
+{
+    TEntity *output = g_movedOutput.get();
+    if (g_moved || !output || output->GetCount() == 0)
+        return;
+    auto *line = dynamic_cast<TTopolLineElement *>(output->Get(0));
+    auto *polyline = line ? dynamic_cast<TPolyLineElement *>(line->Geometry()) : nullptr;
+    if (!polyline)
+        return;
+    polyline->SetX(0, -90000.0);
+    polyline->SetY(0, 70000.0);
+    polyline->RecalculateRect();
+    g_moved = true;
+}
+
+} // namespace
+
+TEST_F(TextConversion, TheOutputsBoxIsTheOneItsLinesGive)
+{
+    // The box the conversion leaves on its output is what the output's
+    // children give it (its Update after a reset), whichever road the box
+    // takes: an output the tool makes, one given that holds a line of its
+    // own already, one of a class of its own, and one whose line a turn of
+    // the messages moves while the lines go in.
+    struct Case {
+        const char *what;
+        int texts;
+        bool given, ownLine, otherClass, moved;
+    } cases[] = {
+        {"the tool's own output", 80, false, false, false, false},
+        {"a few texts, no progress", 3, false, false, false, false},
+        {"an output holding a line far off", 80, true, true, false, false},
+        {"an output of a class of its own", 80, true, false, true, false},
+        {"a line moved by a turn of the messages", 80, true, false, false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TTextCollection layer;
+        for (int i = 0; i < c.texts; ++i)
+            layer.AddElement(text(QStringLiteral("LES"), (i % 10) * 40.0, (i / 10) * 15.0));
+        std::unique_ptr<TEntity> given;
+        if (c.given) {
+            given.reset(c.otherClass ? new TPolyLineCollection : new TGeometryElementCollection);
+            if (c.ownLine) {
+                auto *polyline = new TPolyLineElement;
+                polyline->AddXY(5000, -3000);
+                polyline->AddXY(5010, -2990);
+                polyline->RecalculateRect();
+                auto *line = new TTopolLineElement;
+                line->SetGeometry(polyline);
+                given->AddElement(line);
+            }
+        }
+        TTopolTextToLines tool;
+        tool.SetInput(&layer);
+        tool.SetDevice(device.get());
+        if (given)
+            tool.SetOutput(given.get());
+        g_moved = false;
+        if (c.moved) {
+            g_movedOutput = given.get();
+            SetMessagePump(&moveFirstLineOnce);
+        }
+        tool.DoIt();
+        SetMessagePump(nullptr);
+        g_movedOutput = nullptr;
+        EXPECT_EQ(g_moved, c.moved);
+        auto *output = dynamic_cast<TRectEntity *>(tool.Output());
+        ASSERT_TRUE(output);
+        ASSERT_GT(output->GetCount(), c.texts);
+        const TDoubleRect left = output->GetRect()->DoubleRect();
+        output->ResetAndUpdate();
+        const TDoubleRect whole = output->GetRect()->DoubleRect();
+        EXPECT_EQ(std::tuple(left.MinX, left.MinY, left.MaxX, left.MaxY),
+                  std::tuple(whole.MinX, whole.MinY, whole.MaxX, whole.MaxY));
+        if (c.ownLine) {
+            EXPECT_EQ(std::tuple(whole.MaxX, whole.MinY), std::tuple(5010.0, -3000.0));
+        }
+        if (c.moved) {
+            EXPECT_EQ(std::tuple(whole.MinX, whole.MaxY), std::tuple(-90000.0, 70000.0));
+        }
+        tool.SetOutput(nullptr);
+    }
 }
 
 TEST_F(TextConversion, ProgressFromFiftyOneTextsAndRefusedRuns)

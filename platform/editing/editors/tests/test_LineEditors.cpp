@@ -52,6 +52,25 @@ protected:
     {
         input->click(px(x, y));
     }
+    // A second line editor on the layer, snapping to its lines within
+    // 10 m (4 pixels), selected in the window.
+    TPolyLineEditorNoFrame *selectSnappingEditor()
+    {
+        auto *snapping = new TPolyLineEditorNoFrame;
+        snapping->SetName(QStringLiteral("Editor linií s chňapákem"));
+        snapping->SetPixelTolerance(3);
+        snapping->SetConfirmText(QStringLiteral("Uložit změny?"));
+        snapping->SetLevelName(QStringLiteral("DATA.Linie"));
+        snapping->SetSnapLevels(QStringLiteral("DATA.Linie"));
+        auto *snap = new TPointLineSnapTool;
+        snap->SetSnapToLine(true);
+        snap->SetSnapToLinePoint(true);
+        snap->SetSnapToLineBody(true);
+        snap->SetSnapDistance(10);
+        snapping->SetSnapTool(snap);
+        selectAlso(snapping);
+        return snapping;
+    }
     void expectVertex(const TPolyElement *line, int index, double x, double y)
     {
         ASSERT_NE(line->GetCoord(index), nullptr) << index;
@@ -204,19 +223,7 @@ TEST_F(LineEditorTest, ASegmentDragPutsInOneVertexWhereItIsPressedAndMovesOnlyIt
         object->SetGeometry(lines.back());
         layer->AddAndUpdateRect(object);
     }
-    auto *snapping = new TPolyLineEditorNoFrame;
-    snapping->SetName(QStringLiteral("Editor linií s chňapákem"));
-    snapping->SetPixelTolerance(3);
-    snapping->SetConfirmText(QStringLiteral("Uložit změny?"));
-    snapping->SetLevelName(QStringLiteral("DATA.Linie"));
-    snapping->SetSnapLevels(QStringLiteral("DATA.Linie"));
-    auto *snap = new TPointLineSnapTool;
-    snap->SetSnapToLine(true);
-    snap->SetSnapToLinePoint(true);
-    snap->SetSnapToLineBody(true);
-    snap->SetSnapDistance(10);
-    snapping->SetSnapTool(snap);
-    selectAlso(snapping);
+    TPolyLineEditorNoFrame *snapping = selectSnappingEditor();
     ASSERT_TRUE(snapping->SnapQT()) << "the layer's lines are snapped to, the edited one among them";
     for (size_t k = 0; k < std::size(cases); ++k) {
         const Case &c = cases[k];
@@ -240,6 +247,47 @@ TEST_F(LineEditorTest, ASegmentDragPutsInOneVertexWhereItIsPressedAndMovesOnlyIt
         expectVertex(line, 1, x, y);
         expectVertex(line, 2, 300, c.y);
         expectVertex(line, 3, 500, c.y);
+    }
+}
+
+// The end of the chosen line at a node of three lines, dragged a pixel at
+// a time while the editor snaps to the layer's lines: the line sharing the
+// vertex object and the line with an end of its own there go with it, and
+// neither holds the node back by being snapped to. "Ne" in the confirm
+// question puts every end back; Ctrl+Enter keeps the node where it went,
+// with the other lines' boxes.
+TEST_F(LineEditorTest, ADraggedEndTakesTheOtherLinesEndsAtItsNode)
+{
+    const WeakRef<TPolyLineElement> c(MakeLine({{900, 400}, {900, 700}}));
+    layer->AddAndUpdateRect(c.get());
+    TPolyLineEditorNoFrame *snapping = selectSnappingEditor();
+    const QPoint node = px(900, 400), drop = node + QPoint(12, 12);
+    double x = 0, y = 0;
+    input->modelOf(drop, x, y);
+    for (const bool store : {false, true}) {
+        SCOPED_TRACE(store ? "stored" : "Ne");
+        input->click(px(300, 400));
+        ASSERT_EQ(snapping->PolyElement(), a.get());
+        input->press(node);
+        for (int d = 1; d <= 12; ++d)
+            input->move(node + QPoint(d, d), ssLeft);
+        input->release(drop);
+        for (const TPolyElement *line : {static_cast<TPolyElement *>(a.get()), static_cast<TPolyElement *>(c.get())})
+            expectVertex(line, line == a.get() ? 2 : 0, x, y);
+        expectVertex(b.get(), 0, x, y);
+        if (store) {
+            input->key(vkReturn, ssCtrl);
+        } else {
+            host.answers.push_back(port::MsgButton::No);
+            input->key(vkEscape);
+        }
+        const double nx = store ? x : 900, ny = store ? y : 400;
+        expectVertex(a.get(), 2, nx, ny);
+        expectVertex(b.get(), 0, nx, ny);
+        expectVertex(c.get(), 0, nx, ny);
+        EXPECT_NEAR(c->MaxX(), std::max(nx, 900.0), 1e-6) << "the box of the line that followed";
+        EXPECT_NEAR(b->MaxX(), std::max(nx, 900.0), 1e-6);
+        EXPECT_EQ(snapping->EditorStatus(), gesSelect);
     }
 }
 

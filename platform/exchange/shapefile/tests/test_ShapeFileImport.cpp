@@ -513,6 +513,11 @@ TEST_F(ShapeImport, RecordElementsComeFromSlotsAndGoBackWithTheLayer)
         {"condition", ShpBytes(shp::kPolygon).poly(shp::kPolygon, {squareCW(0, 0, 1)}).poly(shp::kPolygon, {squareCW(3, 0, 1)}).poly(shp::kPolygon, {squareCW(6, 0, 1)}).bytes(), QStringLiteral("RecNo > 2"), false, 1},
         {"TopoL", ShpBytes(shp::kPolygon).poly(shp::kPolygon, {squareCW(0, 0, 1)}).poly(shp::kPolyLine, {line}).point(1, 2).bytes(), {}, true, 3},
     };
+    // What the first import makes for good (the room of lists that stay,
+    // which lies in a slot too) is made before counting.
+    import(cases[0].bytes).reset();
+    tool.reset();
+    delete ObjectModelRegister(false);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const ElementSlots::Stats before = ElementSlots::GetStats();
