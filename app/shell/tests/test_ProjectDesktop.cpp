@@ -1398,10 +1398,18 @@ TEST_F(ProjectDesktop, AnEditedLayerScriptsMapIsSavedIntoItsBlocks)
     EXPECT_GT(oldSeen, 0);
     EXPECT_GT(newSeen, 0);
 
-    // Ctrl+S in the map window: the stand block written, nothing said.
+    // Ctrl+S in the map window: the stand block written, nothing said; the
+    // map drawn again after it is the picture it was.
+    map->DoIt();
+    settle();
+    const QImage drawn = pictureOf(map);
+    ASSERT_GT(drawnPixels(drawn, drawn.rect()), 1000);
     host.clear();
     actionNamed(map->GraphicForm()->ExtendedWindow(), QStringLiteral("a_SaveProject"))->trigger();
     settle();
+    map->DoIt();
+    settle();
+    EXPECT_TRUE(pictureOf(map) == drawn);
     EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join(QLatin1Char('\n')).toStdString();
     EXPECT_FALSE(mainTool->HasUnsavedChanges());
     const auto saved = blockFiles();
