@@ -468,7 +468,9 @@ QString LayerScriptSaveText(const QString &scriptFile, const LayerScriptSaving &
         QStringList blocks;
         for (const QString &block : saving.written)
             blocks << QFileInfo(block).fileName();
-        text += QStringLiteral("\n\nOstatní upravené vrstvy jsou uloženy v blocích %1.").arg(blocks.join(QStringLiteral(", ")));
+        text += (blocks.size() == 1 ? QStringLiteral("\n\nOstatní upravené vrstvy jsou uloženy v bloku %1.")
+                                    : QStringLiteral("\n\nOstatní upravené vrstvy jsou uloženy v blocích %1."))
+                    .arg(blocks.join(QStringLiteral(", ")));
     }
     text += QStringLiteral("\n\nNeuložené úpravy zůstávají jen v otevřené mapě. Uložit je lze s projektem: otevřete "
                            "projekt (Soubor › Otevřít Projekt KYRu), vrstvy skriptu do něj naimportujte (Soubor › "
@@ -516,7 +518,9 @@ TGraphicForm *OpenLayerScriptProject(TMainTool &mainTool, const QString &scriptF
             QStringList blocks;
             for (const QString &block : saving.written)
                 blocks << QDir::toNativeSeparators(block);
-            tool->PostTextMsg(tm_AddToProtocol, QStringLiteral("Mapa z vrstvového skriptu %1 uložena do bloků %2")
+            tool->PostTextMsg(tm_AddToProtocol, (blocks.size() == 1
+                                                     ? QStringLiteral("Mapa z vrstvového skriptu %1 uložena do bloku %2")
+                                                     : QStringLiteral("Mapa z vrstvového skriptu %1 uložena do bloků %2"))
                                                     .arg(name, blocks.join(QStringLiteral(", "))));
         }
         return saving.Saved();

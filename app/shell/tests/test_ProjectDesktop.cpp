@@ -1412,6 +1412,13 @@ TEST_F(ProjectDesktop, AnEditedLayerScriptsMapIsSavedIntoItsBlocks)
     EXPECT_TRUE(pictureOf(map) == drawn);
     EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join(QLatin1Char('\n')).toStdString();
     EXPECT_FALSE(mainTool->HasUnsavedChanges());
+    // The protocol names the one block written.
+    EXPECT_EQ(mainTool->Protocol()
+                  .filter(QStringLiteral("Mapa z vrstvového skriptu %1 uložena do bloku ").arg(scriptName))
+                  .filter(QStringLiteral("POROSTY.BLK"))
+                  .size(),
+              1)
+        << mainTool->Protocol().join(QLatin1Char('\n')).toStdString();
     const auto saved = blockFiles();
     EXPECT_TRUE(saved == fresh);
     for (const auto &[name, files] : before) {
