@@ -10,13 +10,13 @@
 #include "platform/exchange/export/t_ExportLHC.h"
 #include "platform/exchange/topol/t_TopolBlokReader.h"
 #include "platform/geometry/shapes/e_GECollections.h"
+#include "platform/port/bde/tests/DbaseFileRows.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QtEndian>
 
 #include <algorithm>
 #include <memory>
@@ -24,24 +24,6 @@
 using namespace pluvo;
 
 namespace {
-
-// The records of a dBASE table: each row's bytes, in file order.
-QList<QByteArray> tableRows(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = f.readAll();
-    if (bytes.size() < 32)
-        return {};
-    const quint32 count = qFromLittleEndian<quint32>(bytes.constData() + 4);
-    const quint16 header = qFromLittleEndian<quint16>(bytes.constData() + 8);
-    const quint16 length = qFromLittleEndian<quint16>(bytes.constData() + 10);
-    QList<QByteArray> rows;
-    for (quint32 i = 0; i < count && header + qsizetype(i + 1) * length <= bytes.size(); ++i)
-        rows << bytes.mid(header + qsizetype(i) * length, length);
-    return rows;
-}
 
 class SampleBlockSave : public test::WorldTest {
 protected:
@@ -67,7 +49,7 @@ TEST_F(SampleBlockSave, TheStandBlockSavedBackUneditedKeepsEveryRowOfItsTables)
     const QStringList tables{QStringLiteral("P0001.DBF"), QStringLiteral("P0003.DBF")};
     std::map<QString, QList<QByteArray>> before;
     for (const QString &table : tables) {
-        before[table] = tableRows(QDir(block).filePath(table));
+        before[table] = bde::testing::DbaseFileRows(QDir(block).filePath(table));
         ASSERT_FALSE(before[table].isEmpty()) << table.toStdString();
     }
 
@@ -93,7 +75,7 @@ TEST_F(SampleBlockSave, TheStandBlockSavedBackUneditedKeepsEveryRowOfItsTables)
     EXPECT_EQ(asked, 0);
     for (const QString &table : tables) {
         SCOPED_TRACE(table.toStdString());
-        const QList<QByteArray> after = tableRows(QDir(block).filePath(table));
+        const QList<QByteArray> after = bde::testing::DbaseFileRows(QDir(block).filePath(table));
         ASSERT_EQ(after.size(), before[table].size());
         for (qsizetype i = 0; i < after.size(); ++i)
             EXPECT_EQ(after[i].toStdString(), before[table][i].toStdString()) << "row " << i + 1;

@@ -204,13 +204,17 @@ public:
     bool SaveProject();
     // Map data put in the model as its "DATA" that did not come from the
     // project's data file (a layer script's map opened with --map). While
-    // it stays the model's data, a save does not write it into the
-    // project's data file nor into the script's blocks (one Czech message
-    // names the map and says where an edit of it can be kept: with a
-    // project the script's layers are imported into; the project stays
-    // modified), and opening the open project reads its data again.
-    // Without a project, an edit of it is remembered as the map's change.
-    void SetDataNotFromProject(TElement *data, const QString &source);
+    // it stays the model's data, a save with a project open does not write
+    // it into the project's data file (one Czech message names the map and
+    // says where an edit of it can be kept: with a project the script's
+    // layers are imported into; the project stays modified), and opening
+    // the open project reads its data again. Without a project, an edit of
+    // it is remembered as the map's change, and a save writes it back into
+    // its sources through `saveSources`: true when every edit was written
+    // (the map is then no longer edited), false when some was not; its
+    // text, when not empty, is shown (a warning when false).
+    using SourcesSave = std::function<bool(QString &text)>;
+    void SetDataNotFromProject(TElement *data, const QString &source, SourcesSave saveSources = {});
     // Whether the project is modified or, without a project, the layer
     // script's map was edited since it was read.
     bool HasUnsavedChanges() const;
@@ -338,6 +342,7 @@ private:
     WeakRef<TElement> m_dataNotFromProject; // see SetDataNotFromProject
     QString m_dataNotFromProjectSource;     // the file it was built from
     bool m_dataNotFromProjectEdited = false; // edited without a project
+    SourcesSave m_dataNotFromProjectSave;    // writes it back into its sources
 };
 
 } // namespace pluvo

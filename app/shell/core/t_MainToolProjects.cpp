@@ -565,15 +565,29 @@ void TMainTool::LoadProjectData()
 bool TMainTool::SaveProject()
 {
     if (!Project() && holdsDataNotFromProject()) {
-        // A layer script's map without a project: its blocks are its
-        // sources, which a save never rewrites.
-        port::showMessage(QStringLiteral("Mapa z vrstvového skriptu ") + QFileInfo(m_dataNotFromProjectSource).fileName() +
-                              QStringLiteral(" se neukládá: její bloky a soubory zůstávají, jak byly načteny. Úpravy "
-                                             "mapy se uloží s projektem: otevřete projekt (Soubor › Otevřít Projekt "
-                                             "KYRu), vrstvy skriptu do něj naimportujte (Soubor › Import vrstev…) a "
-                                             "upravte je tam."),
-                          port::MsgIcon::Warning);
-        return false;
+        // A layer script's map without a project: its edited layers go
+        // back into the blocks they were read from.
+        if (!m_dataNotFromProjectSave) {
+            // Data that came without a road back into its sources.
+            port::showMessage(QStringLiteral("Mapa z vrstvového skriptu ") +
+                                  QFileInfo(m_dataNotFromProjectSource).fileName() +
+                                  QStringLiteral(" se neukládá: její bloky a soubory zůstávají, jak byly načteny. Úpravy "
+                                                 "mapy se uloží s projektem: otevřete projekt (Soubor › Otevřít Projekt "
+                                                 "KYRu), vrstvy skriptu do něj naimportujte (Soubor › Import vrstev…) a "
+                                                 "upravte je tam."),
+                              port::MsgIcon::Warning);
+            return false;
+        }
+        // The save may give the windows turns: what it saves is held here.
+        const SourcesSave save = m_dataNotFromProjectSave;
+        const WeakRef<TElement> data = m_dataNotFromProject;
+        QString text;
+        const bool saved = save(text);
+        if (saved && data && data == m_dataNotFromProject)
+            m_dataNotFromProjectEdited = false;
+        if (!text.isEmpty())
+            port::showMessage(text, saved ? port::MsgIcon::Information : port::MsgIcon::Warning);
+        return saved;
     }
     if (!Project() || !objectModel() || refusedWhileLoading(QStringLiteral("projekt lze uložit")))
         return false;
@@ -619,11 +633,12 @@ TMainTool::ProjectSaving TMainTool::saveOpenProject()
     return {};
 }
 
-void TMainTool::SetDataNotFromProject(TElement *data, const QString &source)
+void TMainTool::SetDataNotFromProject(TElement *data, const QString &source, SourcesSave saveSources)
 {
     m_dataNotFromProject = data;
     m_dataNotFromProjectSource = source;
     m_dataNotFromProjectEdited = false;
+    m_dataNotFromProjectSave = std::move(saveSources);
 }
 
 bool TMainTool::HasUnsavedChanges() const
@@ -666,8 +681,8 @@ bool TMainTool::askToSaveChanges(const std::function<bool()> &save)
 bool TMainTool::askToSaveBeforeOpening(const QString &file)
 {
     return askToSaveChanges([this, &file] {
-        // A layer script's map has no project to save into (its message
-        // says where an edit of it is kept); the opening stops.
+        // A layer script's map goes back into its blocks; what could not
+        // be written is said, and the opening stops.
         if (!Project())
             return SaveProject();
         // The opening waits for this save: it belongs to the opening, which

@@ -28,6 +28,7 @@
 #include "platform/display/Colors.h"
 #include "platform/display/e_Page.h"
 #include "platform/display/scripts/LayerScriptProject.h"
+#include "platform/display/scripts/LayerScriptSave.h"
 #include "platform/display/scripts/t_ModelByScript.h"
 #include "platform/display/symbology/StrokeFont.h"
 #include "platform/port/ui/Host.h"
@@ -454,19 +455,44 @@ TGraphicForm *OpenProjectMap(TMainTool &mainTool, double virtualScale)
     return OpenProjectMapWindow(mainTool, sample::BuildSampleInterpretScript(), virtualScale);
 }
 
+QString LayerScriptSaveText(const QString &scriptFile, const LayerScriptSaving &saving)
+{
+    if (saving.Saved())
+        return QString();
+    QString text = QStringLiteral("Mapa z vrstvového skriptu %1: upravené vrstvy, které nelze zapsat zpět do jejich "
+                                  "bloků, zůstaly neuložené:\n")
+                       .arg(QFileInfo(scriptFile).fileName());
+    for (const QString &line : saving.refused)
+        text += QStringLiteral("\n• ") + line;
+    if (!saving.written.isEmpty()) {
+        QStringList blocks;
+        for (const QString &block : saving.written)
+            blocks << QFileInfo(block).fileName();
+        text += (blocks.size() == 1 ? QStringLiteral("\n\nOstatní upravené vrstvy jsou uloženy v bloku %1.")
+                                    : QStringLiteral("\n\nOstatní upravené vrstvy jsou uloženy v blocích %1."))
+                    .arg(blocks.join(QStringLiteral(", ")));
+    }
+    text += QStringLiteral("\n\nNeuložené úpravy zůstávají jen v otevřené mapě. Uložit je lze s projektem: otevřete "
+                           "projekt (Soubor › Otevřít Projekt KYRu), vrstvy skriptu do něj naimportujte (Soubor › "
+                           "Import vrstev…) a upravte je tam.");
+    return text;
+}
+
 TGraphicForm *OpenLayerScriptProject(TMainTool &mainTool, const QString &scriptFile, double virtualScale)
 {
     TObjectModel *objectModel = World() ? World()->ObjectModel() : nullptr;
     if (!objectModel)
         return nullptr;
     TRectEntity *model = nullptr;
+    // Where each layer came from, for the save back into the blocks.
+    const auto sources = std::make_shared<LayerScriptMap>();
     {
         // The windows paint and answer while the layers' files are read
         // (at the readers' progress steps); what is read is the reading's
         // own until it ends, and a quit or another project waits for it.
         const LongRunMark reading(QStringLiteral("čtení mapy ") + QFileInfo(scriptFile).fileName());
         const WindowTurnsAtMessageTurns turns;
-        model = BuildLayerScriptProject(scriptFile);
+        model = BuildLayerScriptProject(scriptFile, sources.get());
     }
     if (!model)
         return nullptr;
@@ -474,7 +500,31 @@ TGraphicForm *OpenLayerScriptProject(TMainTool &mainTool, const QString &scriptF
     if (TElement *old = objectModel->FindElementName(QStringLiteral("DATA")))
         objectModel->FreeElement(old);
     objectModel->AddElement(model);
-    mainTool.SetDataNotFromProject(model, scriptFile);
+    // Ctrl+S and "Ano" to "Uložit změny?" write the layers edited since
+    // back into their blocks.
+    const WeakRef<TMainTool> owner(&mainTool);
+    mainTool.SetDataNotFromProject(model, scriptFile, [sources, owner, scriptFile](QString &text) {
+        const QString name = QFileInfo(scriptFile).fileName();
+        // The save reads and writes the blocks giving the windows turns: a
+        // second save, a quit or another project waits for it.
+        if (const QString run = WorkingLongRun(); !run.isEmpty()) {
+            text = QStringLiteral("Mapu z vrstvového skriptu %1 lze uložit až po doběhnutí: %2").arg(name, run);
+            return false;
+        }
+        const LongRunMark running(QStringLiteral("ukládání mapy ") + name);
+        const LayerScriptSaving saving = SaveLayerScriptMap(*sources);
+        text = LayerScriptSaveText(scriptFile, saving);
+        if (TMainTool *tool = owner.get(); tool && !saving.written.isEmpty()) {
+            QStringList blocks;
+            for (const QString &block : saving.written)
+                blocks << QDir::toNativeSeparators(block);
+            tool->PostTextMsg(tm_AddToProtocol, (blocks.size() == 1
+                                                     ? QStringLiteral("Mapa z vrstvového skriptu %1 uložena do bloku %2")
+                                                     : QStringLiteral("Mapa z vrstvového skriptu %1 uložena do bloků %2"))
+                                                    .arg(name, blocks.join(QStringLiteral(", "))));
+        }
+        return saving.Saved();
+    });
     TUniversalTopolScriptCreator creator;
     creator.DoIt();
     return OpenProjectMapWindow(mainTool, ElementAs<TInterpretScript>(creator.Output()), virtualScale);

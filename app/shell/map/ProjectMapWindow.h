@@ -12,6 +12,7 @@
 #include <QString>
 
 namespace pluvo {
+struct LayerScriptSaving;
 class TElement;
 class TGraphicForm;
 class TInterpretScript;
@@ -97,14 +98,20 @@ QString ProjectSymbologyFolder(pluvo::TMainTool &mainTool);
 // symbology the program's, for the map windows of the open project.
 void UseProjectSymbology(pluvo::TMainTool &mainTool);
 
+// The message of a save of a layer script's map that left edited layers
+// unwritten: each layer and why, the blocks written, and where the rest can
+// be kept; empty when every edit was written.
+QString LayerScriptSaveText(const QString &scriptFile, const pluvo::LayerScriptSaving &saving);
+
 // Opens the map project of a layer script file (its layers read from the
 // blocks and shapefiles it names below its own folder) as the object
 // model's "DATA" in a map window drawn with the default interpret script
 // at the reference scale. The script's folder holds the project's
 // symbology: its palette (PALETA.TXT) is loaded when there is one and the
 // folder becomes the service directory. The map is not the open project's
-// data: a save does not write it into the project's data file. None when
-// the file cannot be read.
+// data: a save does not write it into the project's data file; without a
+// project a save writes its edited layers back into their blocks
+// (SaveLayerScriptMap). None when the file cannot be read.
 pluvo::TGraphicForm *OpenLayerScriptProject(pluvo::TMainTool &mainTool, const QString &scriptFile,
                                             double virtualScale);
 

@@ -55,6 +55,11 @@
 #include "platform/geometry/shapes/e_PolyElement.h"
 #include "platform/layout/thematic/e_ThematicMaps.h"
 #include "platform/port/bde/paradox/FileSetJournal.h"
+#include "platform/port/bde/paradox/tests/SaveFaults.h"
+#include "platform/port/bde/tests/DbaseFileRows.h"
+#include "platform/exchange/topol/TopolBlockSave.h"
+#include "platform/exchange/topol/e_Registers.h"
+#include "platform/exchange/topol/t_TopolBlokReader.h"
 
 #include <QAction>
 #include <QApplication>
@@ -91,6 +96,8 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+
+#include <unistd.h>
 
 namespace pluvo::test {
 namespace projectdesktop {
@@ -208,6 +215,24 @@ QByteArray bytesOf(const QString &file)
 {
     QFile f(file);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Whether the TopoL block, read as another program reads it (objects of
+// its own, not the map's), has a line through the vertex.
+bool blockHasVertex(const QString &block, double x, double y)
+{
+    const PrivateRegisterScope ownObjects;
+    TTopoLBlokReader reader;
+    reader.CreateBlock(block);
+    std::unique_ptr<TPolyLineCollection> lines(reader.ReadLines());
+    bool found = false;
+    for (TElement *e : lines ? lines->Children() : std::vector<TElement *>())
+        if (auto *l = dynamic_cast<TPolyLineElement *>(ElementAs<TGeometryElement>(e)->Geometry()))
+            l->WalkVertices([&](double vx, double vy) {
+                found = found || (std::abs(vx - x) < 1e-6 && std::abs(vy - y) < 1e-6);
+                return !found;
+            });
+    return found;
 }
 
 int asked(const port::ScriptedHost &host, const QString &question)
@@ -423,6 +448,44 @@ protected:
         settle();
         host.answers.clear();
     }
+    // The middle vertex of the line dragged by `by` with the line editor
+    // (chosen as the map window's tool when it is not), the line picked by
+    // a click on its first segment, the edit stored with Ctrl+Enter; false
+    // when the editor did not take the line.
+    bool dragMiddleVertex(TGraphicForm *map, TPolyLineElement *line, QPoint by)
+    {
+        const double half = 60;
+        map->Projection()->SetModelView(
+            TDoubleRect{line->GetX(1) - half, line->GetY(1) - half, line->GetX(1) + half, line->GetY(1) + half});
+        map->DoIt();
+        settle();
+        auto *editor = dynamic_cast<TPolyLineEditorNoFrame *>(map->GetActiveTool());
+        if (!editor) {
+            map->SetActiveToolName(QStringLiteral("EditorLinii"));
+            settle();
+            editor = dynamic_cast<TPolyLineEditorNoFrame *>(map->GetActiveTool());
+        }
+        if (!editor)
+            return false;
+        MapInputDriver input(map);
+        input.click(input.pixelOf((line->GetX(0) * 3 + line->GetX(1)) / 4, (line->GetY(0) * 3 + line->GetY(1)) / 4));
+        if (editor->PolyElement() != line)
+            return false;
+        const QPoint from = input.pixelOf(line->GetX(1), line->GetY(1));
+        input.drag(from, from + by, 6);
+        input.key(vkReturn, ssCtrl);
+        settle();
+        return true;
+    }
+    // The line editor chosen in the map window: the border line of three
+    // vertices nearest the middle of the map in the layer it edits.
+    TPolyLineElement *editorsMiddleBorderLine(TGraphicForm *map)
+    {
+        map->SetActiveToolName(QStringLiteral("EditorLinii"));
+        settle();
+        auto *editor = dynamic_cast<TPolyLineEditorNoFrame *>(map->GetActiveTool());
+        return editor ? vorem::shell::entries::MiddleBorderLine(ElementAs<TEntity>(editor->Level())) : nullptr;
+    }
     // A vertex of a stand-group border near the middle of the map moved
     // with the line editor and stored with Ctrl+Enter; answers the line
     // and where the vertex went.
@@ -430,26 +493,8 @@ protected:
     {
         TPolyLineElement *line = vorem::shell::entries::MiddleBorderLine(
             ElementAs<TEntity>(modelData()->FindElementName(QStringLiteral("SkupinyLinie"))));
-        if (!line)
+        if (!line || !dragMiddleVertex(map, line, QPoint(12, 9)))
             return nullptr;
-        const double half = 60;
-        map->Projection()->SetModelView(
-            TDoubleRect{line->GetX(1) - half, line->GetY(1) - half, line->GetX(1) + half, line->GetY(1) + half});
-        map->DoIt();
-        settle();
-        map->SetActiveToolName(QStringLiteral("EditorLinii"));
-        settle();
-        auto *editor = dynamic_cast<TPolyLineEditorNoFrame *>(map->GetActiveTool());
-        if (!editor)
-            return nullptr;
-        MapInputDriver input(map);
-        input.click(input.pixelOf((line->GetX(0) * 3 + line->GetX(1)) / 4, (line->GetY(0) * 3 + line->GetY(1)) / 4));
-        if (editor->PolyElement() != line)
-            return nullptr;
-        const QPoint from = input.pixelOf(line->GetX(1), line->GetY(1)), to = from + QPoint(12, 9);
-        input.drag(from, to, 6);
-        input.key(vkReturn, ssCtrl);
-        settle();
         x = line->GetX(1);
         y = line->GetY(1);
         return line;
@@ -1485,84 +1530,276 @@ TEST_F(ProjectDesktop, VolbaVrstevOfARenamedProjectStartsWithItsLayers)
     EXPECT_EQ(vorem::shell::LayerRolePath(QStringLiteral("PlochySkupin")), QStringLiteral("ObjectModel.DATA.") + groups);
 }
 
-// A layer script's map (no project) edited: Ctrl+S says, naming the map,
-// that its blocks are not rewritten and how the edit is kept, and leaves
-// every file of the blocks byte for byte; "Konec aplikace" asks "Uložit
-// změny?" under the map's name in place of the plain question ("Storno"
-// and "Ano", which cannot save, keep the program open). Unedited, the
-// plain question.
-TEST_F(ProjectDesktop, AnEditedLayerScriptsMapIsAskedAboutAtTheQuit)
+// A layer script's map (no project), as "vorem --map Vzor.lay" opens it,
+// a stand border's vertex moved with the line editor. Ctrl+S writes the
+// stand block back: read again by the block reader it has the moved vertex,
+// its stands' attribute table the same records but the areas the move
+// changed, and every other block keeps every byte; the map is no longer
+// edited, so "Konec aplikace" asks only the quit question. Killed at a few
+// steps of the save, the block is the old one or the new. Edited again, the
+// main window's "Uložit" saves it too; edited once more, "Konec aplikace"
+// asks "Uložit změny?" under the script's name: "Storno" keeps the program
+// and the edit, "Ano" saves it and quits.
+TEST_F(ProjectDesktop, AnEditedLayerScriptsMapIsSavedIntoItsBlocks)
 {
     const QString scriptName = QString::fromLatin1(vorem::sample::kLayerScriptName);
     TGraphicForm *map = vorem::shell::OpenStartMap(*mainTool, QDir(sampleFolder()).filePath(scriptName), sampleFolder());
     ASSERT_TRUE(map);
     settle();
     ASSERT_FALSE(mainTool->Project());
-    host.clear();
-    host.answers = {port::MsgButton::Cancel};
-    EXPECT_FALSE(mainTool->Shutdown(true));
+    QAction *quit = actionNamed(desktop->Window(), QStringLiteral("a_Exit"));
+    ASSERT_TRUE(quit);
+    const auto quitAnswered = [&](port::MsgButton answer) {
+        host.clear();
+        host.answers = {answer};
+        quit->trigger();
+        settle();
+        host.answers.clear();
+    };
+    quitAnswered(port::MsgButton::Cancel);
     EXPECT_EQ(asked(host, QStringLiteral("Opravdu ukončit aplikaci?")), 1);
     EXPECT_EQ(asked(host, QStringLiteral("Uložit změny?")), 0);
 
     // The files of the map's blocks as they were read.
-    QMap<QString, QByteArray> blocks;
-    for (QDirIterator it(QDir(sampleFolder()).filePath(QStringLiteral("MAPA")), QDir::Files, QDirIterator::Subdirectories);
-         it.hasNext();) {
-        QFile file(it.next());
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        blocks.insert(file.fileName(), file.readAll());
-    }
-    ASSERT_FALSE(blocks.isEmpty());
+    const QString blocksFolder = QDir(sampleFolder()).filePath(QStringLiteral("MAPA"));
+    const QString stands = QDir(blocksFolder).filePath(QStringLiteral("POROSTY.BLK"));
+    const auto blockFiles = [&] {
+        std::map<QString, std::map<QString, QByteArray>> files;
+        for (const QString &name : QDir(blocksFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            files[name] = bde::testing::FolderFiles(QDir(blocksFolder).filePath(name));
+            // An attribute table's index is made by any look-up of its
+            // records: it goes with the table.
+            std::erase_if(files[name], [](const auto &file) { return file.first.endsWith(QLatin1String(".IND")); });
+        }
+        return files;
+    };
+    const auto before = blockFiles();
+    ASSERT_GE(before.size(), 5u);
+    const QString standTable = QDir(stands).filePath(QStringLiteral("P0001.DBF"));
+    const QList<QByteArray> rowsBefore = bde::testing::DbaseFileRows(standTable);
+    ASSERT_FALSE(rowsBefore.isEmpty());
+
     // A vertex of a stand border moved with the line editor and stored.
-    map->SetActiveToolName(QStringLiteral("EditorLinii"));
-    settle();
-    auto *editor = dynamic_cast<TPolyLineEditorNoFrame *>(map->GetActiveTool());
-    ASSERT_TRUE(editor && editor->Level());
-    TPolyLineElement *line = vorem::shell::entries::MiddleBorderLine(ElementAs<TEntity>(editor->Level()));
+    TPolyLineElement *line = editorsMiddleBorderLine(map);
     ASSERT_TRUE(line);
-    map->Projection()->SetModelView(
-        TDoubleRect{line->GetX(1) - 60, line->GetY(1) - 60, line->GetX(1) + 60, line->GetY(1) + 60});
+    ASSERT_TRUE(dragMiddleVertex(map, line, QPoint(12, 9)));
+    ASSERT_TRUE(mainTool->HasUnsavedChanges());
+    const double movedX = line->GetX(1), movedY = line->GetY(1);
+
+    ASSERT_FALSE(blockHasVertex(stands, movedX, movedY));
+
+    // The save killed before a few of its steps, in children of this
+    // program: the old files put back between (the very files, so that the
+    // map still knows them as read), each kill leaves the old block or the
+    // new one.
+    const auto save = [&] { mainTool->SaveProject(); };
+    const QString kept = QDir(programFolder()).filePath(QStringLiteral("porosty-read"));
+    ASSERT_TRUE(QDir().mkpath(kept));
+    for (const QString &name : QDir(stands).entryList(QDir::Files))
+        ASSERT_EQ(::link(QFile::encodeName(QDir(stands).filePath(name)).constData(),
+                         QFile::encodeName(QDir(kept).filePath(name)).constData()),
+                  0);
+    const auto putTheReadFilesBack = [&] {
+        for (const QString &name : QDir(stands).entryList(QDir::Files | QDir::Hidden))
+            QFile::remove(QDir(stands).filePath(name));
+        for (const QString &name : QDir(kept).entryList(QDir::Files))
+            ::link(QFile::encodeName(QDir(kept).filePath(name)).constData(),
+                   QFile::encodeName(QDir(stands).filePath(name)).constData());
+    };
+    const int steps = bde::testing::CountWriteStepsInChild(save);
+    ASSERT_GE(steps, 4);
+    const auto fresh = blockFiles();
+    ASSERT_TRUE(blockHasVertex(stands, movedX, movedY));
+    putTheReadFilesBack();
+    ASSERT_TRUE(blockFiles() == before);
+    int oldSeen = 0, newSeen = 0;
+    for (const int kill : {1, steps / 2, steps}) {
+        SCOPED_TRACE(kill);
+        ASSERT_EQ(bde::testing::RunKilledAtStep(kill, save), 77);
+        topol::RecoverBlock(stands);
+        const auto after = blockFiles();
+        if (after == before)
+            ++oldSeen;
+        else if (after == fresh)
+            ++newSeen;
+        else
+            ADD_FAILURE() << "neither the old block nor the new";
+        putTheReadFilesBack();
+    }
+    EXPECT_GT(oldSeen, 0);
+    EXPECT_GT(newSeen, 0);
+
+    // Ctrl+S in the map window: the stand block written, nothing said; the
+    // map drawn again after it is the picture it was.
     map->DoIt();
     settle();
-    MapInputDriver input(map);
-    input.click(input.pixelOf((line->GetX(0) * 3 + line->GetX(1)) / 4, (line->GetY(0) * 3 + line->GetY(1)) / 4));
-    ASSERT_EQ(editor->PolyElement(), line);
-    const QPoint from = input.pixelOf(line->GetX(1), line->GetY(1));
-    input.drag(from, from + QPoint(12, 9), 6);
-    input.key(vkReturn, ssCtrl);
+    const QImage drawn = pictureOf(map);
+    ASSERT_GT(drawnPixels(drawn, drawn.rect()), 1000);
+    host.clear();
+    actionNamed(map->GraphicForm()->ExtendedWindow(), QStringLiteral("a_SaveProject"))->trigger();
     settle();
+    map->DoIt();
+    settle();
+    EXPECT_TRUE(pictureOf(map) == drawn);
+    EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(mainTool->HasUnsavedChanges());
+    // The protocol names the one block written.
+    EXPECT_EQ(mainTool->Protocol()
+                  .filter(QStringLiteral("Mapa z vrstvového skriptu %1 uložena do bloku ").arg(scriptName))
+                  .filter(QStringLiteral("POROSTY.BLK"))
+                  .size(),
+              1)
+        << mainTool->Protocol().join(QLatin1Char('\n')).toStdString();
+    const auto saved = blockFiles();
+    EXPECT_TRUE(saved == fresh);
+    for (const auto &[name, files] : before) {
+        SCOPED_TRACE(name.toStdString());
+        if (name == QLatin1String("POROSTY.BLK"))
+            EXPECT_FALSE(saved.at(name) == files);
+        else
+            EXPECT_TRUE(saved.at(name) == files);
+    }
+    EXPECT_TRUE(blockHasVertex(stands, movedX, movedY));
+    // The stands' table: its records in their order, each stand's
+    // designation as it was; only the stands beside the moved vertex have
+    // another area.
+    const QList<QByteArray> rowsAfter = bde::testing::DbaseFileRows(standTable);
+    ASSERT_EQ(rowsAfter.size(), rowsBefore.size());
+    int changed = 0;
+    for (qsizetype i = 0; i < rowsAfter.size(); ++i)
+        if (rowsAfter[i] != rowsBefore[i])
+            ++changed;
+    EXPECT_GE(changed, 1);
+    EXPECT_LE(changed, 3);
+    const bde::testing::DbaseFileColumn designation = bde::testing::DbaseColumnOf(standTable, "OZNACENI");
+    ASSERT_GT(designation.length, 0);
+    for (qsizetype i = 0; i < rowsAfter.size(); ++i)
+        EXPECT_EQ(rowsAfter[i].mid(designation.offset, designation.length),
+                  rowsBefore[i].mid(designation.offset, designation.length))
+            << "row " << i + 1;
+
+    // Saved: the quit asks only its question.
+    quitAnswered(port::MsgButton::Cancel);
+    EXPECT_EQ(asked(host, QStringLiteral("Opravdu ukončit aplikaci?")), 1);
+    EXPECT_EQ(asked(host, QStringLiteral("Uložit změny?")), 0);
+
+    // Edited again and saved by "Soubor" › "Uložit" (Ctrl+S) of the main
+    // window.
+    ASSERT_TRUE(dragMiddleVertex(map, line, QPoint(5, -8)));
+    ASSERT_TRUE(mainTool->HasUnsavedChanges());
+    const double mainX = line->GetX(1), mainY = line->GetY(1);
+    host.clear();
+    actionNamed(desktop->Window(), QStringLiteral("a_SaveProject"))->trigger();
+    settle();
+    EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(mainTool->HasUnsavedChanges());
+    EXPECT_TRUE(blockHasVertex(stands, mainX, mainY));
+    const auto savedByMain = blockFiles();
+
+    // Edited again: "Storno" keeps the program open and the edit unsaved.
+    ASSERT_TRUE(dragMiddleVertex(map, line, QPoint(-7, 11)));
+    ASSERT_TRUE(mainTool->HasUnsavedChanges());
+    const double againX = line->GetX(1), againY = line->GetY(1);
+    TMainTool::SetDesktop(&(this->ShellTest::desktop));
+    quitAnswered(port::MsgButton::Cancel);
+    EXPECT_EQ(asked(host, QStringLiteral("Opravdu ukončit aplikaci?")), 0);
+    ASSERT_EQ(asked(host, QStringLiteral("Uložit změny?")), 1);
+    for (const auto &call : host.calls)
+        if (call.kind == QLatin1String("ask")) {
+            EXPECT_EQ(call.caption, scriptName);
+        }
+    EXPECT_EQ(this->ShellTest::desktop.quits, 0);
+    EXPECT_TRUE(mainTool->HasUnsavedChanges());
+    EXPECT_TRUE(blockFiles() == savedByMain);
+    // "Ano": the edit saved, then the program ends.
+    quitAnswered(port::MsgButton::Yes);
+    EXPECT_EQ(asked(host, QStringLiteral("Uložit změny?")), 1);
+    EXPECT_EQ(asked(host, QStringLiteral("Opravdu ukončit aplikaci?")), 0);
+    EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(this->ShellTest::desktop.quits, 1);
+    EXPECT_TRUE(blockHasVertex(stands, againX, againY));
+    EXPECT_FALSE(blockHasVertex(stands, mainX, mainY));
+    TMainTool::SetDesktop(desktop.get());
+}
+
+// A layer script's map edited, then another project opened by the menu:
+// "Ano" to "Uložit změny?" writes the edit into its block before the
+// project opens.
+TEST_F(ProjectDesktop, AnoBeforeAnotherProjectSavesTheLayerScriptsMapIntoItsBlocks)
+{
+    const QString scriptName = QString::fromLatin1(vorem::sample::kLayerScriptName);
+    TGraphicForm *map = vorem::shell::OpenStartMap(*mainTool, QDir(sampleFolder()).filePath(scriptName), sampleFolder());
+    ASSERT_TRUE(map);
+    settle();
+    TPolyLineElement *line = editorsMiddleBorderLine(map);
+    ASSERT_TRUE(line);
+    ASSERT_TRUE(dragMiddleVertex(map, line, QPoint(12, 9)));
+    ASSERT_TRUE(mainTool->HasUnsavedChanges());
+    const double x = line->GetX(1), y = line->GetY(1);
+    const QString stands = QDir(sampleFolder()).filePath(QStringLiteral("MAPA/POROSTY.BLK"));
+    const QByteArray linesBefore = bytesOf(QDir(stands).filePath(QStringLiteral("TN.CRD")));
+
+    host.clear();
+    openCopyByMenu(port::MsgButton::Yes);
+    EXPECT_EQ(asked(host, QStringLiteral("Uložit změny?")), 1);
+    // Nothing said of the map's save (the project's opening may say what
+    // its program folder lacks).
+    EXPECT_TRUE(host.messages().filter(QStringLiteral("vrstvového skriptu")).isEmpty())
+        << host.messages().join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(mainTool->Project());
+    EXPECT_EQ(mainTool->Project()->GetName(), QStringLiteral("Les"));
+    EXPECT_NE(bytesOf(QDir(stands).filePath(QStringLiteral("TN.CRD"))), linesBefore);
+    EXPECT_TRUE(blockHasVertex(stands, x, y));
+}
+
+// A layer script's map whose edited layer cannot be written back whole
+// (the script reads its stand borders through a kind filter): Ctrl+S says
+// in one Czech message which layer and why, and where the edit can be kept;
+// no block changes, the map stays edited, and the quit is not done on "Ano".
+TEST_F(ProjectDesktop, ALayerScriptsLayerThatCannotBeWrittenBackIsSaidAndKept)
+{
+    const QString script = QDir(sampleFolder()).filePath(QStringLiteral("Filtr.lay"));
+    {
+        QFile f(script);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("ARE=MAPA\\POROSTY.BLK\r\nLIN=MAPA\\POROSTY.BLK\r\n!DRUH=0\r\n");
+    }
+    TGraphicForm *map = vorem::shell::OpenStartMap(*mainTool, script, sampleFolder());
+    ASSERT_TRUE(map);
+    settle();
+    const QString stands = QDir(sampleFolder()).filePath(QStringLiteral("MAPA/POROSTY.BLK"));
+    const std::map<QString, QByteArray> before = bde::testing::FolderFiles(stands);
+    TPolyLineElement *line = editorsMiddleBorderLine(map);
+    ASSERT_TRUE(line);
+    ASSERT_TRUE(dragMiddleVertex(map, line, QPoint(12, 9)));
     ASSERT_TRUE(mainTool->HasUnsavedChanges());
 
     host.clear();
     actionNamed(map->GraphicForm()->ExtendedWindow(), QStringLiteral("a_SaveProject"))->trigger();
     settle();
     ASSERT_EQ(host.messages().size(), 1);
-    EXPECT_TRUE(host.messages().first().startsWith(QStringLiteral("Mapa z vrstvového skriptu ") + scriptName +
-                                                   QStringLiteral(" se neukládá")))
-        << host.messages().first().toStdString();
+    const QString said = host.messages().first();
+    EXPECT_TRUE(said.startsWith(QStringLiteral("Mapa z vrstvového skriptu Filtr.lay: upravené vrstvy")))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("LIN=MAPA\\POROSTY.BLK: vrstva je načtena jen s filtrem !DRUH=0")))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("(Soubor › Import vrstev…)"))) << said.toStdString();
     EXPECT_TRUE(mainTool->HasUnsavedChanges());
-    for (auto it = blocks.cbegin(); it != blocks.cend(); ++it) {
-        QFile file(it.key());
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << it.key().toStdString();
-        EXPECT_EQ(file.readAll(), it.value()) << it.key().toStdString();
-    }
+    EXPECT_TRUE(bde::testing::FolderFiles(stands) == before);
 
-    for (const port::MsgButton answer : {port::MsgButton::Cancel, port::MsgButton::Yes}) {
-        SCOPED_TRACE(int(answer));
-        host.clear();
-        host.answers = {answer};
-        EXPECT_FALSE(mainTool->Shutdown(true));
-        EXPECT_EQ(asked(host, QStringLiteral("Opravdu ukončit aplikaci?")), 0);
-        ASSERT_EQ(asked(host, QStringLiteral("Uložit změny?")), 1);
-        for (const auto &call : host.calls) {
-            if (call.kind == QLatin1String("ask")) {
-                EXPECT_EQ(call.caption, scriptName);
-            }
-        }
-        EXPECT_EQ(host.messages().size(), answer == port::MsgButton::Yes ? 1 : 0);
-        EXPECT_TRUE(mainTool->HasUnsavedChanges());
-    }
+    // "Ano" at the quit cannot save it: the message again, no quit.
+    TMainTool::SetDesktop(&(this->ShellTest::desktop));
+    host.clear();
+    host.answers = {port::MsgButton::Yes};
+    actionNamed(desktop->Window(), QStringLiteral("a_Exit"))->trigger();
+    settle();
     host.answers.clear();
+    EXPECT_EQ(asked(host, QStringLiteral("Uložit změny?")), 1);
+    EXPECT_EQ(host.messages().size(), 1);
+    EXPECT_EQ(this->ShellTest::desktop.quits, 0);
+    EXPECT_TRUE(mainTool->HasUnsavedChanges());
+    EXPECT_TRUE(bde::testing::FolderFiles(stands) == before);
+    TMainTool::SetDesktop(desktop.get());
 }
 
 // The main window's title: the version with no blank after it, the open

@@ -7,6 +7,7 @@
 #include "platform/display/e_InterpretScript.h"
 #include "platform/display/Colors.h"
 #include "platform/display/e_Page.h"
+#include "platform/display/scripts/LayerScriptSave.h"
 #include "platform/display/scripts/e_LayerScript.h"
 #include "platform/display/scripts/t_ModelByScript.h"
 #include "platform/display/symbology/StrokeFont.h"
@@ -19,7 +20,7 @@
 
 namespace pluvo {
 
-TRectEntity *BuildLayerScriptProject(const QString &scriptFile)
+TRectEntity *BuildLayerScriptProject(const QString &scriptFile, LayerScriptMap *sources)
 {
     std::unique_ptr<TModelScript> script(ReadLayerScriptFile(scriptFile));
     if (!script)
@@ -29,6 +30,13 @@ TRectEntity *BuildLayerScriptProject(const QString &scriptFile)
     TModelByScriptCreator creator;
     creator.SetCompatibility30(true);
     creator.SetInput(script.get());
+    if (sources)
+        creator.SetOnLayerSource([sources](TLayerScript &layer, const QString &path, TElement *element) {
+            sources->AddLayer(layer, path, element);
+        });
+    // The map keeps the script for its save; the reading uses it as it is.
+    if (sources)
+        sources->Begin(scriptFile, std::move(script));
     creator.DoIt();
     auto *model = ElementAs<TRectEntity>(creator.Output());
     if (model)

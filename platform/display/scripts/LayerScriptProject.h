@@ -12,12 +12,15 @@ class QImage;
 namespace pluvo {
 
 struct TDoubleRect;
+class LayerScriptMap;
 class TElement;
 class TRectEntity;
 
 // The model, named "DATA"; none, with a protocol line, when the file
-// cannot be read. Lines the script drops are protocol lines too.
-TRectEntity *BuildLayerScriptProject(const QString &scriptFile);
+// cannot be read. Lines the script drops are protocol lines too. With
+// `sources`, the script and where each layer came from are kept there, for
+// the save of the map back into its blocks.
+TRectEntity *BuildLayerScriptProject(const QString &scriptFile, LayerScriptMap *sources = nullptr);
 
 // The script's folder holds the project's symbology: its palette
 // (PALETA.TXT) is loaded when there is one, and the folder becomes the

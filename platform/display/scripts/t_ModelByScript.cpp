@@ -203,6 +203,8 @@ void TModelByScriptCreator::buildLayer(TLayerScript &layer, TRectEntity &model)
             continue;
         }
         TElement *element = CreateLayerElement(kind, path, properties);
+        if (m_onLayerSource)
+            m_onLayerSource(layer, path, element);
         if (direct) {
             intoModel(element);
             continue;

@@ -50,6 +50,12 @@ public:
     void SetCompatibility30(bool on) { m_compatibility30 = on; }
     // Handed to the block reader: called for each object read.
     void SetOnNewObject(std::function<void(TElement *)> event) { m_onNewObject = std::move(event); }
+    // Called with every source of a layer script read (its path) and the
+    // element it gave (none when it gave nothing), before the element goes
+    // into the model: whoever saves the map back into its sources learns
+    // where each layer came from.
+    using LayerSourceEvent = std::function<void(TLayerScript &layer, const QString &path, TElement *element)>;
+    void SetOnLayerSource(LayerSourceEvent event) { m_onLayerSource = std::move(event); }
 
     // The region takes effect only with all four bounds non-zero.
     bool RegionInEffect() const;
@@ -70,6 +76,7 @@ private:
     bool m_cutLayer = false;
     bool m_compatibility30 = false;
     std::function<void(TElement *)> m_onNewObject;
+    LayerSourceEvent m_onLayerSource;
 };
 
 // The renderer and the layer class an interpret layer of a KYR layer gets

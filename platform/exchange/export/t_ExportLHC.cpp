@@ -9,6 +9,7 @@
 #include "platform/exchange/e_TopoLElement.h"
 #include "platform/exchange/export/t_ExportToTopol.h"
 #include "platform/exchange/topol/e_Registers.h"
+#include "platform/exchange/topol/TopolBlockSave.h"
 #include "platform/exchange/topol/t_TopolWriters.h"
 #include "platform/geometry/areas/t_AreasFromLines.h"
 #include "platform/geometry/plane/e_Coordinate.h"
@@ -27,7 +28,6 @@
 #include "platform/port/ui/Host.h"
 
 #include <QDir>
-#include <QSaveFile>
 
 #include <cmath>
 #include <memory>
@@ -704,16 +704,13 @@ void TExportLHCTexts::DoIt()
         const int ordinal = ProgramCodePage();
         codePage = QLatin1String(ordinal >= 0 && ordinal < 4 ? numbers[ordinal] : "852");
     }
-    QSaveFile info(QDir(DiskPath(BlockName())).filePath(QStringLiteral("INFO.TXT")));
-    if (!info.open(QIODevice::WriteOnly)) {
-        port::showError(QStringLiteral("Soubor INFO.TXT bloku %1 nelze zapsat.").arg(BlockName()));
-        return;
-    }
-    info.write("SOURADNYSYSTEM=JTSK\r\nCODEPAGE=");
-    info.write(codePage.toLatin1());
-    info.write("\r\n");
-    if (!info.commit())
-        port::showError(QStringLiteral("Soubor INFO.TXT bloku %1 nelze zapsat.").arg(BlockName()));
+    // Replaced in one step, or with the block's other files where a save
+    // of the whole block runs.
+    const QByteArray info = "SOURADNYSYSTEM=JTSK\r\nCODEPAGE=" + codePage.toLatin1() + "\r\n";
+    QString error;
+    if (!topol::WriteBlockFile(QDir(DiskPath(BlockName())).filePath(QStringLiteral("INFO.TXT")), info, &error) &&
+        !topol::BlockSave::Of(BlockName()))
+        port::showError(QStringLiteral("Soubor INFO.TXT bloku %1 nelze zapsat: %2").arg(BlockName(), error));
 }
 
 } // namespace pluvo

@@ -436,16 +436,21 @@ void TExportTopolElements::WriteHeldRecords()
 
 bool TExportTopolElements::SaveBlock(const std::function<void()> &passes)
 {
-    if (topol::BlockSave *running = topol::BlockSave::Of(m_blockName)) {
-        passes();
-        return !running->Failed();
-    }
-    topol::BlockSave save(m_blockName);
     auto closeTables = [this](bool kept) {
         for (TElement *child : Children())
             if (auto *exporter = ElementAs<TExportDBFClass>(child))
                 exporter->CloseTable(kept);
     };
+    if (topol::BlockSave *running = topol::BlockSave::Of(m_blockName)) {
+        // The save of the whole block puts the tables in place with its
+        // other files: they are whole on the disk when the passes end, and
+        // a table that cannot be written fails that save.
+        passes();
+        WriteHeldRecords();
+        closeTables(!running->Failed());
+        return !running->Failed();
+    }
+    topol::BlockSave save(m_blockName);
     try {
         passes();
     } catch (...) {

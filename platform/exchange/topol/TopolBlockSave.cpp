@@ -22,7 +22,9 @@ std::vector<Running> &running()
     return saves;
 }
 
-QString folderKey(const QString &blockFolder)
+} // namespace
+
+QString BlockFolderKey(const QString &blockFolder)
 {
     QString path = DiskPath(blockFolder);
     while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
@@ -30,9 +32,7 @@ QString folderKey(const QString &blockFolder)
     return QDir::cleanPath(QDir(path).absolutePath());
 }
 
-} // namespace
-
-BlockSave::BlockSave(const QString &blockFolder) : m_key(folderKey(blockFolder)), m_files(m_key)
+BlockSave::BlockSave(const QString &blockFolder) : m_key(BlockFolderKey(blockFolder)), m_files(m_key)
 {
     running().push_back({m_key, this});
 }
@@ -55,7 +55,7 @@ BlockSave *BlockSave::Of(const QString &blockFolder)
     // at the disk for the letter case) is made once.
     thread_local QString lastFolder, lastKey;
     if (blockFolder != lastFolder || lastKey.isEmpty()) {
-        lastKey = folderKey(blockFolder);
+        lastKey = BlockFolderKey(blockFolder);
         lastFolder = blockFolder;
     }
     const QString &key = lastKey;
@@ -74,7 +74,7 @@ void RecoverBlock(const QString &blockFolder)
 {
     if (BlockSave::Of(blockFolder))
         return;
-    bde::FileSetJournal::recover(folderKey(blockFolder));
+    bde::FileSetJournal::recover(BlockFolderKey(blockFolder));
 }
 
 bool WriteBlockFile(const QString &path, const QByteArray &bytes, QString *error)
@@ -89,7 +89,7 @@ bool WriteBlockFile(const QString &path, const QByteArray &bytes, QString *error
     }
     // A file of its own: replaced in one step through the block's journal,
     // its failure said in Czech.
-    bde::FileSetJournal save(folderKey(info.absolutePath()));
+    bde::FileSetJournal save(BlockFolderKey(info.absolutePath()));
     if (save.Write(info.absoluteFilePath(), bytes) && save.Commit())
         return true;
     if (error)

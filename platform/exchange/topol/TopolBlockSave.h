@@ -39,6 +39,10 @@ private:
     bde::FileSetJournal m_files;
 };
 
+// The block folder as one key, however a path spells it (separators, a
+// trailing one, letter case on the disk, a relative path).
+QString BlockFolderKey(const QString &blockFolder);
+
 // The folder's file-set journal left by a killed program finished or
 // undone, unless a save of the folder runs in this program.
 void RecoverBlock(const QString &blockFolder);

@@ -401,8 +401,24 @@ TBlockRegister *TRegister::GetAndCreateBlockRegister(const QString &blockName, c
     return block;
 }
 
+namespace {
+thread_local TRegister *t_privateRegister = nullptr;
+} // namespace
+
+PrivateRegisterScope::PrivateRegisterScope() : m_register(std::make_unique<TRegister>()), m_previous(t_privateRegister)
+{
+    t_privateRegister = m_register.get();
+}
+
+PrivateRegisterScope::~PrivateRegisterScope()
+{
+    t_privateRegister = m_previous;
+}
+
 TRegister *ObjectModelRegister(bool create)
 {
+    if (t_privateRegister)
+        return t_privateRegister;
     TWorld *world = World();
     TObjectModel *model = world ? world->ObjectModel() : nullptr;
     if (!model)

@@ -18,6 +18,7 @@
 #include "platform/exchange/TopolAttributes.h"
 #include "platform/geometry/plane/e_RectEntity.h"
 
+#include <memory>
 #include <vector>
 
 namespace pluvo {
@@ -128,6 +129,24 @@ public:
 // The register in the world's object model; with `create` one is made and
 // added when there is none. None without a world.
 TRegister *ObjectModelRegister(bool create);
+
+// While it lives, ObjectModelRegister answers a register of its own on this
+// thread instead of the object model's: a block read again beside the map's
+// objects (to compare them with their files) gets objects of its own, and
+// an export writing the map's objects into their block leaves the map's
+// register as it was. The register goes with the scope, and with it the
+// objects only it held.
+class PrivateRegisterScope {
+public:
+    PrivateRegisterScope();
+    ~PrivateRegisterScope();
+    PrivateRegisterScope(const PrivateRegisterScope &) = delete;
+    PrivateRegisterScope &operator=(const PrivateRegisterScope &) = delete;
+
+private:
+    std::unique_ptr<TRegister> m_register;
+    TRegister *m_previous;
+};
 
 // Output := the object registered as ObjectNo of type ObjectType in block
 // BlockName; none when nothing is registered there.

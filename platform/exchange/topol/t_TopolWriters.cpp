@@ -15,6 +15,7 @@
 #include <QFileInfo>
 
 #include <cstring>
+#include <numbers>
 #include <functional>
 
 namespace pluvo {
@@ -480,6 +481,10 @@ void TTopolTextWriter::WriteText(TTopolTextElement *text)
         r.WidthCoef = text->WidthCoef();
         r.Direction = text->Direction();
         r.Distance = text->Distance();
+        // The slope as the record keeps it, in degrees: a text read with
+        // one and written back keeps it.
+        if (text->Slope() != 0)
+            r.Slope = text->Slope() * 180 / std::numbers::pi;
     }
     bool ok = true;
     const QByteArray record = EncodedNapis(r, &ok);

@@ -24,6 +24,7 @@
 #include "platform/exchange/ExchangeRegistration.h"
 #include "platform/exchange/cad/CadRegistration.h"
 #include "platform/exchange/dbase/e_DatasetElement.h"
+#include "platform/exchange/export/ExportRegistration.h"
 #include "platform/exchange/shapefile/ShapefileRegistration.h"
 #include "platform/exchange/topol/TopolRegistration.h"
 #include "platform/forms/FormsRegistration.h"
@@ -82,6 +83,8 @@ TEST(ForestChecksRegistration, EveryClassIsRegisteredOrListedAsLeftOut)
     LeaveUnregistered<TDatasetElement>();
     InitTopolModule();
     InitShapefileModule();
+    // The save of a layer script's map writes through the block exports.
+    InitExportModule();
     InitCleaningModule();
     InitLayerToolsModule();
     InitForestBuildModule();

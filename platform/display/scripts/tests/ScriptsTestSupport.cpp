@@ -5,6 +5,9 @@
 #include "platform/display/scripts/ScriptsRegistration.h"
 #include "platform/display/symbology/SymbologyRegistration.h"
 #include "platform/display/topol/t_TopoLInterprets.h"
+#include "platform/exchange/dbase/DbaseRegistration.h"
+#include "platform/exchange/export/ExportRegistration.h"
+#include "platform/exchange/shapefile/ShapefileRegistration.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,6 +27,10 @@ void LayerScriptTest::SetUp()
     RegisterDisplayTopoLClasses();
     RegisterDisplayLinesClasses();
     InitDisplayScriptsModule();
+    // The layers' other sources and the save back into the blocks.
+    InitDbaseModule();
+    InitShapefileModule();
+    InitExportModule();
 }
 
 void LayerScriptTest::touch(const QString &relative)

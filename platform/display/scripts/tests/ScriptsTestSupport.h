@@ -1,7 +1,8 @@
 #pragma once
 
 // The fixture of the layer-script tests: the TopoL fixture's world with the
-// display's renderers and the layer-script classes registered.
+// display's renderers, the layer-script classes and the other sources'
+// (dBASE, shapefile) and the exports' classes registered.
 
 #include "platform/exchange/topol/testing/TopolTestSupport.h"
 

@@ -10,8 +10,6 @@
 #include "platform/core/text/ProgramSwitches.h"
 #include "platform/display/Colors.h"
 #include "platform/display/scripts/LayerScriptProject.h"
-#include "platform/exchange/dbase/DbaseRegistration.h"
-#include "platform/exchange/shapefile/ShapefileRegistration.h"
 #include "platform/geometry/plane/e_Rectangle.h"
 #include "platform/geometry/plane/e_RectEntity.h"
 
@@ -81,12 +79,6 @@ protected:
     void SetUp() override
     {
         LayerScriptTest::SetUp();
-        static bool registered = false;
-        if (!registered) {
-            registered = true;
-            InitDbaseModule();
-            InitShapefileModule();
-        }
         // A square area with a hole, an area of two squares one above the
         // other, and a line along the top: the map covers 0…300 × 0…300.
         writeShapefile(dir.filePath(QStringLiteral("AREAS.shp")), SHPT_POLYGON,

@@ -585,6 +585,38 @@ bool FileSetJournal::Stages(const QString &target) const
     return std::any_of(m_entries.begin(), m_entries.end(), [&](const Entry &e) { return e.name == name && !e.remove; });
 }
 
+QStringList FileSetJournal::WrittenTargets() const
+{
+    QStringList names;
+    for (const Entry &e : m_entries)
+        if (!e.remove && QFileInfo::exists(stagedPath(e.name)))
+            names << e.name;
+    return names;
+}
+
+QStringList FileSetJournal::RemovedTargets() const
+{
+    QStringList names;
+    for (const Entry &e : m_entries)
+        if (e.remove)
+            names << e.name;
+    return names;
+}
+
+void FileSetJournal::Keep(const QString &target)
+{
+    const QString name = QFileInfo(target).fileName();
+    for (Entry &e : m_entries)
+        if (e.name == name) {
+            if (!e.remove)
+                QFile::remove(stagedPath(name));
+            // Named in the journal still: a recovery finds no staged file
+            // of it and leaves the target.
+            e.remove = false;
+            e.written = false;
+        }
+}
+
 void FileSetJournal::Remove(const QString &target)
 {
     begin();

@@ -73,6 +73,14 @@ public:
     void Remove(const QString &target);
     // Whether the target is written by this save.
     bool Stages(const QString &target) const;
+    // The names of the targets whose new content stands staged, and of
+    // those the save removes, in the order the save named them.
+    QStringList WrittenTargets() const;
+    QStringList RemovedTargets() const;
+    // The target stays as it is after all: what was staged for it goes, and
+    // a removal of it is called off (a file a save wrote anew with the same
+    // content keeps its bytes, its date included).
+    void Keep(const QString &target);
 
     // Puts every staged file in place (with the companions the table engine
     // wrote beside a staged table, its memo file) and removes the files

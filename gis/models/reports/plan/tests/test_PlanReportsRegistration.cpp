@@ -20,6 +20,7 @@
 #include "platform/display/symbology/SymbologyRegistration.h"
 #include "platform/exchange/ExchangeRegistration.h"
 #include "platform/exchange/dbase/e_DatasetElement.h"
+#include "platform/exchange/export/ExportRegistration.h"
 #include "platform/exchange/shapefile/ShapefileRegistration.h"
 #include "platform/exchange/topol/TopolRegistration.h"
 #include "platform/forms/FormsRegistration.h"
@@ -71,6 +72,8 @@ TEST(PlanReportsRegistration, EveryClassIsRegisteredOrListedAsLeftOut)
     LeaveUnregistered<TDatasetElement>();
     InitTopolModule();
     InitShapefileModule();
+    // The save of a layer script's map writes through the block exports.
+    InitExportModule();
     InitCleaningModule();
     InitLayerToolsModule();
     InitForestBuildModule();

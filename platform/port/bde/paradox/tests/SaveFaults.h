@@ -43,6 +43,30 @@ inline int ExitCodeOf(pid_t child)
     return WEXITSTATUS(status);
 }
 
+// The steps the save takes, run in a child process, so that this one stays
+// as it was before the save (a map still edited); -1 when the child failed.
+inline int CountWriteStepsInChild(const std::function<void()> &save)
+{
+    int ends[2];
+    if (::pipe(ends) != 0)
+        return -1;
+    const pid_t child = fork();
+    if (child < 0)
+        return -1;
+    if (child == 0) {
+        ::close(ends[0]);
+        const int n = CountWriteSteps(save);
+        (void)!::write(ends[1], &n, sizeof n);
+        _exit(0);
+    }
+    ::close(ends[1]);
+    int steps = -1;
+    if (::read(ends[0], &steps, sizeof steps) != ssize_t(sizeof steps))
+        steps = -1;
+    ::close(ends[0]);
+    return ExitCodeOf(child) == 0 ? steps : -1;
+}
+
 // Runs the save in a child process ended (exit code 77) before its
 // `kill`-th step; the child's exit code, -1 when it did not exit.
 inline int RunKilledAtStep(int kill, const std::function<void()> &save)

@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -93,6 +94,39 @@ TEST_F(FileSetJournalTest, SaveNotCommittedLeavesTheOldFiles)
         putFile(j.Staged(file("P0001.DBF")), "table written beside");
     }
     EXPECT_EQ(FolderFiles(dir.path()), before);
+}
+
+// Targets kept after all: the staged content of one goes and the file
+// stays as it was (the very file), a removal called off leaves its file;
+// the others are put in place. What the save names is told back.
+TEST_F(FileSetJournalTest, KeptTargetsStayAsTheyWereTheVeryFiles)
+{
+    oldFolder();
+    const auto before = FolderFiles(dir.path());
+    auto inodeOf = [](const QString &path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    const ino_t crd = inodeOf(file("TN.CRD"));
+    {
+        FileSetJournal j(dir.path());
+        for (const auto &[name, bytes] : newState())
+            ASSERT_TRUE(j.Write(dir.filePath(name), bytes));
+        j.Remove(file("P0001.IND"));
+        EXPECT_EQ(j.WrittenTargets(),
+                  (QStringList{QStringLiteral("P0001.DBF"), QStringLiteral("TN.CRD"), QStringLiteral("TN.LIN")}));
+        EXPECT_EQ(j.RemovedTargets(), QStringList{QStringLiteral("P0001.IND")});
+        j.Keep(file("TN.CRD"));
+        j.Keep(file("P0001.IND"));
+        EXPECT_EQ(j.WrittenTargets(), (QStringList{QStringLiteral("P0001.DBF"), QStringLiteral("TN.LIN")}));
+        EXPECT_TRUE(j.RemovedTargets().isEmpty());
+        ASSERT_TRUE(j.Commit());
+    }
+    auto expected = newState();
+    expected[QStringLiteral("TN.CRD")] = before.at(QStringLiteral("TN.CRD"));
+    expected[QStringLiteral("P0001.IND")] = before.at(QStringLiteral("P0001.IND"));
+    EXPECT_EQ(FolderFiles(dir.path()), expected);
+    EXPECT_EQ(inodeOf(file("TN.CRD")), crd);
 }
 
 // Killed before each write, rename and removal (the write hook ends the
