@@ -52,6 +52,7 @@
 #include "app/shell/map/testing/InstalledTools.h"
 #include "app/shell/map/testing/MapInputDriver.h"
 #include "app/shell/map/testing/ScreenPicture.h"
+#include "app/shell/tests/ProgramDesktopTest.h"
 #include "app/shell/tests/entries/EntryCases.h"
 #include "gis/forest-editing/checks/e_ErrorElements.h"
 #include "gis/forest-editing/editors/t_GisNoteEditor.h"
@@ -197,16 +198,12 @@ int whitePixels(const QImage &image, QRect area)
     return white;
 }
 
-class BorderEdits : public ShellTest {
+class BorderEdits : public ProgramDesktopTest {
 protected:
-    static void SetUpTestSuite() { vorem::shell::entries::StartProgramApplication("test_installed_entries"); }
     void SetUp() override
     {
         ShellTest::SetUp();
-        ASSERT_TRUE(vorem::sample::test::CopySampleTree(writtenProjects(), programFolder()));
-        ASSERT_TRUE(CopyInstalledFiles(programFolder()));
-        desktop = std::make_unique<vorem::shell::Desktop>(false);
-        DeliverMessagesFromEventLoop(*World());
+        ASSERT_NO_FATAL_FAILURE(startDesktop(writtenProjects()));
         // "Volba vrstev" of the copy: each role the layer the sample gives
         // it, under the copy's name.
         vorem::shell::SetLayerRoleQuestion([this](const QList<vorem::shell::LayerRole> &roles,
@@ -235,11 +232,7 @@ protected:
         vorem::shell::ForgetSessionLayerRoles();
         input.reset();
         vorem::shell::CloseProjectMapWindows();
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->isVisible() && w != desktop->Window())
-                w->close();
-        QApplication::processEvents();
-        desktop.reset();
+        endDesktop();
         ShellTest::TearDown();
     }
     // Lets the messages and the windows run until the map windows are
@@ -535,7 +528,6 @@ protected:
 
     WeakRef<TGraphicForm> map;
     std::unique_ptr<MapInputDriver> input;
-    std::unique_ptr<vorem::shell::Desktop> desktop;
     int roleQuestions = 0;
 };
 

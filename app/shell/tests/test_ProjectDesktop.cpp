@@ -32,6 +32,7 @@
 #include "app/shell/map/testing/InstalledTools.h"
 #include "app/shell/map/testing/MapInputDriver.h"
 #include "app/shell/map/testing/ScreenPicture.h"
+#include "app/shell/tests/ProgramDesktopTest.h"
 #include "app/shell/tests/entries/EntryCases.h"
 #include "gis/models/cadastre/tests/ExchangeFileGenerator.h"
 #include "platform/core/elements/MessageCodes.h"
@@ -338,16 +339,12 @@ std::unique_ptr<QTimer> answerDialogOnce(int interval, std::function<bool(QDialo
     return timer;
 }
 
-class ProjectDesktop : public ShellTest {
+class ProjectDesktop : public ProgramDesktopTest {
 protected:
-    static void SetUpTestSuite() { vorem::shell::entries::StartProgramApplication("test_installed_entries"); }
     void SetUp() override
     {
         ShellTest::SetUp();
-        ASSERT_TRUE(vorem::sample::test::CopySampleTree(writtenProjects(), programFolder()));
-        ASSERT_TRUE(CopyInstalledFiles(programFolder()));
-        desktop = std::make_unique<vorem::shell::Desktop>(false);
-        DeliverMessagesFromEventLoop(*World());
+        ASSERT_NO_FATAL_FAILURE(startDesktop(writtenProjects()));
         vorem::shell::SetLayerRoleQuestion([this](const QList<vorem::shell::LayerRole> &roles,
                                                   const QList<QPair<QString, QString>> &layers,
                                                   QMap<QString, QString> &chosen) {
@@ -363,11 +360,7 @@ protected:
         vorem::shell::SetLayerRoleQuestion({});
         vorem::shell::ForgetSessionLayerRoles();
         vorem::shell::CloseProjectMapWindows();
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->isVisible() && w != desktop->Window())
-                w->close();
-        QApplication::processEvents();
-        desktop.reset();
+        endDesktop();
         ShellTest::TearDown();
     }
     // "Volba vrstev": each role gets the layer the sample gives it, under
@@ -558,11 +551,7 @@ protected:
         // desktop's: the test's own loops go on.
         TMainTool::SetDesktop(&(this->ShellTest::desktop));
         mainTool->Shutdown(false);
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->isVisible() && w != desktop->Window())
-                w->close();
-        QApplication::processEvents();
-        desktop.reset();
+        endDesktop();
         delete World();
         ResetGlobalPalette();
         SetGlobalPaletteFileName(QString());
@@ -644,7 +633,6 @@ protected:
         return opened;
     }
 
-    std::unique_ptr<vorem::shell::Desktop> desktop;
     int roleQuestions = 0;
     // Whether the layer import dialog showed its folder in its tree.
     bool folderInSight = false;

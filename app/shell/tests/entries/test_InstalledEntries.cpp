@@ -26,6 +26,7 @@
 #include "app/shell/map/testing/InstalledTools.h"
 #include "app/shell/map/testing/MapInputDriver.h"
 #include "app/shell/map/testing/SecondProjectFixture.h"
+#include "app/shell/tests/ProgramDesktopTest.h"
 #include "app/shell/tests/entries/EntryCases.h"
 #include "gis/forest-editing/editors/t_LHCPDialog.h"
 #include "gis/models/forest/e_ForestModel.h"
@@ -92,16 +93,12 @@ QString writtenProjects()
     return folder;
 }
 
-class InstalledEntries : public ShellTest, public ::testing::WithParamInterface<OnProject> {
+class InstalledEntries : public ProgramDesktopTest, public ::testing::WithParamInterface<OnProject> {
 protected:
-    static void SetUpTestSuite() { vorem::shell::entries::StartProgramApplication("test_installed_entries"); }
     void SetUp() override
     {
         ShellTest::SetUp();
-        ASSERT_TRUE(vorem::sample::test::CopySampleTree(writtenProjects(), programFolder()));
-        ASSERT_TRUE(CopyInstalledFiles(programFolder()));
-        desktop = std::make_unique<vorem::shell::Desktop>(false);
-        DeliverMessagesFromEventLoop(*World());
+        ASSERT_NO_FATAL_FAILURE(startDesktop(writtenProjects()));
         vorem::shell::SetStandQuestion([](QString &stand) {
             stand = QStringLiteral("1A1");
             return true;
@@ -195,7 +192,6 @@ protected:
         return found;
     }
 
-    std::unique_ptr<vorem::shell::Desktop> desktop;
     WeakRef<TGraphicForm> map;
     std::unique_ptr<MapInputDriver> input;
     int roleQuestions = 0;
