@@ -51,3 +51,14 @@ function(write_sample_lite_store store)
     message(FATAL_ERROR "vorem_sample_lite: exit code ${rc}\n${out}${err}")
   endif()
 endfunction()
+
+# CHECK (a Python script) run on the work folder; fails with `failure`
+# and the script's output unless it ends well, else prints what it found.
+function(run_sample_check failure)
+  execute_process(COMMAND /usr/bin/python3 "${CHECK}" "${WORK_DIR}"
+    RESULT_VARIABLE rc OUTPUT_VARIABLE checked ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${failure}:\n${checked}${err}")
+  endif()
+  message(STATUS "${checked}")
+endfunction()

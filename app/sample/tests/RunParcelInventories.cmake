@@ -32,9 +32,4 @@ foreach(variant Parcely Skupiny Oddeleni Kultury)
   file(RENAME "${WORK_DIR}/${book}.xlsx" "${WORK_DIR}/Soupis${variant}.xlsx")
 endforeach()
 
-execute_process(COMMAND /usr/bin/python3 "${CHECK}" "${WORK_DIR}"
-  RESULT_VARIABLE rc OUTPUT_VARIABLE checked ERROR_VARIABLE err)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "the inventories do not hold the sample's forest:\n${checked}${err}")
-endif()
-message(STATUS "${checked}")
+run_sample_check("the inventories do not hold the sample's forest")

@@ -21,9 +21,4 @@ if(NOT "${out}${err}" MATCHES "Lesní mapa do GeoPackage: zapsán soubor" OR "${
   message(FATAL_ERROR "the GeoPackage export does not say the map and the plan agree:\n${out}${err}")
 endif()
 
-execute_process(COMMAND /usr/bin/python3 "${CHECK}" "${WORK_DIR}"
-  RESULT_VARIABLE rc OUTPUT_VARIABLE checked ERROR_VARIABLE err)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "the plan's areas are not the map's:\n${checked}${err}")
-endif()
-message(STATUS "${checked}")
+run_sample_check("the plan's areas are not the map's")

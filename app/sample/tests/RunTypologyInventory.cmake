@@ -23,9 +23,4 @@ if(NOT err MATCHES "Soupis typologie je zapsán do sešitu[\r\n]+[^\r\n]*Typolog
   message(FATAL_ERROR "the typology inventory did not name its workbook:\n${out}${err}")
 endif()
 
-execute_process(COMMAND /usr/bin/python3 "${CHECK}" "${WORK_DIR}"
-  RESULT_VARIABLE rc OUTPUT_VARIABLE checked ERROR_VARIABLE err)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "the workbooks do not hold what the script made:\n${checked}${err}")
-endif()
-message(STATUS "${checked}")
+run_sample_check("the workbooks do not hold what the script made")
