@@ -318,8 +318,10 @@ void TExportLHPdoXML::DoIt()
         port::showError(QStringLiteral("Soubor %1 nebyl zapsán. %2").arg(QDir::toNativeSeparators(file), e.ErrorText()));
         return;
     }
-    if (!e.ErrorText().trimmed().isEmpty())
-        ProtokolRadek(QStringLiteral("Export LHP do XML: ") + e.ErrorText().trimmed());
+    // Each error a line; the values written empty for a code the lists
+    // lack the writer said per attribute.
+    for (const QString &line : e.ErrorLines())
+        ProtokolRadek(QStringLiteral("Export LHP do XML: ") + line);
     vorem::shell::reportWritten(QStringLiteral("Export LHP do XML"), {file}, QFileInfo(file).absolutePath());
 }
 

@@ -294,6 +294,15 @@ bool HoldsCodeListMarker(const QString &text)
     return false;
 }
 
+QString CodeListMarkerCountText(int values)
+{
+    if (values == 1)
+        return QStringLiteral("1 hodnota není v číselníku, zapsána prázdná.");
+    if (values >= 2 && values <= 4)
+        return QStringLiteral("%1 hodnoty nejsou v číselníku, zapsány prázdné.").arg(values);
+    return QStringLiteral("%1 hodnot není v číselníku, zapsány prázdné.").arg(values);
+}
+
 bool ParseXmlNumber(const QString &text, double &value)
 {
     const QString trimmed = text.trimmed();

@@ -46,6 +46,12 @@ QString XmlAttributeValue(const QString &value, QStringList *dropped = nullptr);
 // then no value.
 bool HoldsCodeListMarker(const QString &text);
 
+// What a protocol says of the values of one attribute that held a marker
+// and were written empty: "1 hodnota není v číselníku, zapsána prázdná",
+// "3 hodnoty nejsou …, zapsány prázdné", "312 hodnot není …, zapsány
+// prázdné", with a full stop.
+QString CodeListMarkerCountText(int values);
+
 // The same with the internal entities a document declares: a reference to
 // one of them becomes its text; the name of a reference to an entity that
 // is neither one of the five nor declared is appended to `undeclared` and

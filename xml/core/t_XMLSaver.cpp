@@ -1,5 +1,6 @@
 #include "xml/core/t_XMLSaver.h"
 
+#include "platform/core/elements/MessageCodes.h"
 #include "platform/core/elements/PluvoErrors.h"
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/text/ProgramPaths.h"
@@ -142,6 +143,8 @@ void TXMLSaver::Start()
     m_protocol.clear();
     m_reportedMarkers.clear();
     m_lastMarkers.clear();
+    m_markerCounts.clear();
+    m_markerCountAt.clear();
 }
 
 void TXMLSaver::Finish()
@@ -152,6 +155,15 @@ void TXMLSaver::Finish()
     std::unique_ptr<QSaveFile> output = std::move(m_output);
     if (!output->commit())
         throw EPluvoError(QStringLiteral("Soubor \"%1\" nelze zapsat: %2").arg(FileName(), output->errorString()));
+    SayMarkerCounts();
+}
+
+void TXMLSaver::SayMarkerCounts()
+{
+    for (const MarkerCount &c : m_markerCounts)
+        PostTextMsg(tm_AddToProtocol, QStringLiteral("Element ") + c.element + QStringLiteral(", atribut ") +
+                                          c.attribute + QStringLiteral(": ") +
+                                          xml::CodeListMarkerCountText(c.values));
 }
 
 void TXMLSaver::writePending()
@@ -229,38 +241,52 @@ QString TXMLSaver::fileValue(TDTDModelElement &element, Txs_Attribute &attribute
     // A look-up that failed answers a marker, not a value: a delivered file
     // carries no marker.
     if (xml::HoldsCodeListMarker(value)) {
-        // One line for each value of an attribute: a code missing from its
-        // list would otherwise name every row that has it. The rows that
-        // repeat the marker the attribute reported last are known without
-        // putting the key together.
+        // Every such value counts for its attribute (the protocol's line,
+        // SayMarkerCounts); the writer's lines name each value once, not
+        // every row that has it. A row under the names the attribute
+        // counted under last finds its count without putting a key
+        // together.
         const QString elementName = element.GetName();
         const QString attributeName = attribute.GetName();
         ReportedMarker &last = m_lastMarkers[&attribute];
-        if (last.value == value && last.attribute == attributeName && last.element == elementName)
+        if (last.attribute != attributeName || last.element != elementName || m_markerCounts.empty()) {
+            const QString countKey = elementName + QLatin1Char('\n') + attributeName;
+            auto at = m_markerCountAt.constFind(countKey);
+            if (at == m_markerCountAt.constEnd()) {
+                at = m_markerCountAt.insert(countKey, m_markerCounts.size());
+                m_markerCounts.push_back({elementName, attributeName, 0});
+            }
+            last = {elementName, attributeName, QString(), *at};
+        }
+        ++m_markerCounts[last.count].values;
+        if (last.value == value)
             return QString();
-        last = {elementName, attributeName, value};
+        last.value = value;
         const QString key = elementName + QLatin1Char('\n') + attributeName + QLatin1Char('\n') + value;
         if (m_reportedMarkers.contains(key))
             return QString();
         m_reportedMarkers.insert(key);
-        ValueProtocol(QStringLiteral("Element ") + element.GetName() + QStringLiteral(", atribut ") +
-                      attribute.GetName() + QStringLiteral(": hodnota \"") + value +
-                      QStringLiteral("\" nebyla v číselníku nalezena, zapsána prázdná."));
+        ValueProtocol(QStringLiteral("Element ") + elementName + QStringLiteral(", atribut ") +
+                          attributeName + QStringLiteral(": hodnota \"") + value +
+                          QStringLiteral("\" nebyla v číselníku nalezena, zapsána prázdná."),
+                      true);
         return QString();
     }
     QStringList dropped;
     QString written = xml::XmlAttributeValue(value, &dropped);
     if (!dropped.isEmpty())
         ValueProtocol(QStringLiteral("Element ") + element.GetName() + QStringLiteral(", atribut ") +
-                      attribute.GetName() + QStringLiteral(": vynechány znaky, které XML nedovoluje (") +
-                      dropped.join(QStringLiteral(", ")) + QStringLiteral(")."));
+                          attribute.GetName() + QStringLiteral(": vynechány znaky, které XML nedovoluje (") +
+                          dropped.join(QStringLiteral(", ")) + QStringLiteral(")."),
+                      false);
     return written;
 }
 
-void TXMLSaver::ValueProtocol(const QString &line)
+void TXMLSaver::ValueProtocol(const QString &line, bool marker)
 {
     m_protocol.append(line);
-    PostTextMsg(8, line);
+    if (!marker)
+        PostTextMsg(tm_AddToProtocol, line);
 }
 
 void TXMLSaver::SaveDTDElementSTART(TDTDModelElement *element)
@@ -378,9 +404,10 @@ void TXMLSave::SaveXMLELement(TXML_NodeElement *node)
             line += QLatin1Char(' ') + name + QStringLiteral("=\"") +
                     treeValueText(*this, attributes->GetString(i), dropped) + QLatin1Char('"');
             if (!dropped.isEmpty())
-                ValueProtocol(QStringLiteral("Element ") + node->GetName() + QStringLiteral(", atribut ") + name +
-                              QStringLiteral(": vynechány znaky, které XML nedovoluje (") +
-                              dropped.join(QStringLiteral(", ")) + QStringLiteral(")."));
+                ValueProtocol(QStringLiteral("Element ") + node->GetName() + QStringLiteral(", atribut ") +
+                                  name + QStringLiteral(": vynechány znaky, které XML nedovoluje (") +
+                                  dropped.join(QStringLiteral(", ")) + QStringLiteral(")."),
+                              false);
         }
     bool hasChildNodes = false;
     for (int i = 0; i < node->GetCount() && !hasChildNodes; ++i)
@@ -388,9 +415,11 @@ void TXMLSave::SaveXMLELement(TXML_NodeElement *node)
     QStringList dropped;
     const QString text = treeValueText(*this, node->Text(), dropped);
     if (!dropped.isEmpty())
-        ValueProtocol(QStringLiteral("Element ") + node->GetName() + QStringLiteral(", text: vynechány znaky, které XML "
-                                                                                 "nedovoluje (") +
-                      dropped.join(QStringLiteral(", ")) + QStringLiteral(")."));
+        ValueProtocol(QStringLiteral("Element ") + node->GetName() +
+                          QStringLiteral(", text: vynechány znaky, které XML "
+                                         "nedovoluje (") +
+                          dropped.join(QStringLiteral(", ")) + QStringLiteral(")."),
+                      false);
     if (!hasChildNodes) {
         if (text.isEmpty())
             line += QStringLiteral("/>");

@@ -19,6 +19,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 namespace pluvo {
 
@@ -73,12 +74,19 @@ public:
     // Drops the output written since Start: the target stays as it was.
     void DiscardOutput();
     // A value the start line did not write as it stood (a character XML
-    // forbids left out, a code-list marker written as an empty value):
-    // one protocol line naming element and attribute. Derived writers add
-    // it to their own error texts as well.
-    virtual void ValueProtocol(const QString &line);
-    // The protocol lines of the run so far.
+    // forbids left out, a code-list marker written as an empty value): a
+    // line naming element and attribute, kept in ProtocolLines. A left-out
+    // character is a protocol line at once; a marker only counts for its
+    // attribute (SayMarkerCounts), each value named once. Derived writers
+    // add the line to their own error texts as well.
+    virtual void ValueProtocol(const QString &line, bool marker);
+    // The value lines of the run so far.
     const QStringList &ProtocolLines() const { return m_protocol; }
+    // Once the file is written (Finish): one protocol line for each
+    // element's attribute whose values held a code-list marker and were
+    // written empty, in the order first met, with their number: "Element
+    // DRV, atribut DR_NAZ: 312 hodnot není v číselníku, zapsány prázdné."
+    virtual void SayMarkerCounts();
 
 private:
     // The attribute's value as the start line writes it.
@@ -99,10 +107,20 @@ private:
     QByteArray m_pending;
     QStringList m_protocol;
     QSet<QString> m_reportedMarkers;
+    // Values written empty for a marker, by element and attribute.
+    struct MarkerCount {
+        QString element, attribute;
+        int values = 0;
+    };
+    std::vector<MarkerCount> m_markerCounts;
+    // Places in m_markerCounts by element and attribute.
+    QHash<QString, size_t> m_markerCountAt;
     // The marker each attribute reported last, with the names it was
-    // reported under (an address may be taken by another attribute).
+    // reported under (an address may be taken by another attribute) and
+    // the place of their count.
     struct ReportedMarker {
         QString element, attribute, value;
+        size_t count = 0;
     };
     QHash<const void *, ReportedMarker> m_lastMarkers;
 };

@@ -123,7 +123,14 @@ void TExportLHCtoXML::SetLastEntity(TEntity *layer)
 
 void TExportLHCtoXML::SetErrorText(const QString &text)
 {
+    addErrorText(text, true);
+}
+
+void TExportLHCtoXML::addErrorText(const QString &text, bool ownLine)
+{
     m_errorText += QStringLiteral(" ! ") + text + QStringLiteral(" !");
+    if (ownLine)
+        m_errorLines.append(text);
     // A protocol script that sets an error text itself adds it without
     // running again.
     if (!m_protocolScript.isEmpty() && !m_inProtocolScript) {
@@ -240,10 +247,10 @@ void TExportLHCtoXML::SaveDTDElementSTART(TDTDModelElement *element)
     TXMLSaver::SaveDTDElementSTART(element);
 }
 
-void TExportLHCtoXML::ValueProtocol(const QString &line)
+void TExportLHCtoXML::ValueProtocol(const QString &line, bool marker)
 {
-    TXMLSaver::ValueProtocol(line);
-    SetErrorText(m_prl.isEmpty() ? line : m_prl + QStringLiteral(": ") + line);
+    TXMLSaver::ValueProtocol(line, marker);
+    addErrorText(m_prl.isEmpty() ? line : m_prl + QStringLiteral(": ") + line, false);
 }
 
 TDTDModelElement *TExportLHCtoXML::element(const QString &name)

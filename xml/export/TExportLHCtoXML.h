@@ -161,6 +161,10 @@ public:
     // runs ProtocolScript when one is set.
     QString ErrorText() const { return m_errorText; }
     void SetErrorText(const QString &text);
+    // The same error texts one by one, less the lines of values not
+    // written as they stood (the writer says those itself: see
+    // ValueProtocol): what a protocol shows after the run, a line each.
+    const QStringList &ErrorLines() const { return m_errorLines; }
     QString ProtocolScript() const { return m_protocolScript; }
     void SetProtocolScript(const QString &v) { m_protocolScript = v; }
     QString PRLString() const { return m_prl; }
@@ -176,7 +180,7 @@ public:
     void SaveDTDElementSTART(TDTDModelElement *element) override;
     // A value not written as it stood is an error text too, with the PRL
     // designation of the element.
-    void ValueProtocol(const QString &line) override;
+    void ValueProtocol(const QString &line, bool marker) override;
 
     // Runs a script file now: posts the run request and lets the message
     // loop handle it before returning. Nothing for an empty name.
@@ -285,6 +289,9 @@ private:
     void InsertKLOLines();
     // The compartments of all districts of the map's current unit.
     int mapCompartmentCount() const;
+    // Appends to ErrorText (running ProtocolScript), and to ErrorLines
+    // when the text is a line of its own there.
+    void addErrorText(const QString &text, bool ownLine);
 
     QString m_sourceFileName;
     QString m_islhVersion;
@@ -310,6 +317,7 @@ private:
     QString m_gisDir, m_orgDir;
     int m_lhcId = 0;
     QString m_errorText;
+    QStringList m_errorLines;
     QString m_protocolScript;
     QString m_prl;
 

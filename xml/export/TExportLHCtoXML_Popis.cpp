@@ -15,6 +15,7 @@
 #include "forest/plan/CiselPluvo.h"
 #include "forest/plan/PlanLists.h"
 #include "forest/unit/e_LesniCelek.h"
+#include "xml/core/XmlText.h"
 #include "xml/core/e_DTDModel.h"
 
 #include "gis/models/forest/e_ForestModel.h"
@@ -114,6 +115,7 @@ void TExportLHCtoXML::FillElementAttributes(TDTDModelElement *element, TElement 
         return;
     Txs_Attributes *attributes = element->Attributes();
     const ClassInfo &c = source->classInfo();
+    const auto *forest = dynamic_cast<const TObecnyLesniPrvek *>(source);
     // Which property each attribute comes from depends only on the schema
     // element and the class: found once, then reused.
     AttributeSources &sources = m_attributeSources[qMakePair<const void *, const void *>(element, &c)];
@@ -141,6 +143,11 @@ void TExportLHCtoXML::FillElementAttributes(TDTDModelElement *element, TElement 
         if (!attribute)
             continue;
         QString value = GetPropertyText(source, *prop);
+        // A code the lists cannot give reads as a stand-in number: the
+        // look-up's marker takes its place, so that it is written empty.
+        if (forest && (prop->kind == tkInteger || prop->kind == tkInt64))
+            if (QString marker = forest->CodeListMarker(prop->name); !marker.isEmpty())
+                value = std::move(marker);
         if (sources.withoutBlanks[size_t(i)])
             value = withoutBlanks(value);
         if (prop->kind == tkFloat)
@@ -170,6 +177,9 @@ void TExportLHCtoXML::CheckDTDElement(TDTDModelElement *element)
         const QString value = attribute->Value();
         AcceptedValue &last = accepted[size_t(i)];
         if (last.attribute == attribute && last.value == value)
+            continue;
+        // A look-up's marker is written empty and said as such.
+        if (xml::HoldsCodeListMarker(value))
             continue;
         QString reason;
         if (attribute->CheckRestriction(value.contains(QLatin1Char('&')) ? XMLToStr(value) : value, reason))

@@ -10,6 +10,7 @@
 #include "platform/geometry/shapes/AreaUnion.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/port/ui/Host.h"
+#include "xml/core/XmlText.h"
 #include "xml/core/e_DTDModel.h"
 #include "xml/export/ExchangeSchema.h"
 #include "xml/export/TExportLHCtoXML.h"
@@ -115,13 +116,37 @@ QString lesniMapaKey(const QString &odd, const QString &dil = QString(), const Q
     return parts.join(u'|');
 }
 
+// The table of the file that takes the rows of an element of the
+// exchange XML; empty for one whose attributes are not written.
+QString lesniMapaTableOf(const QString &element)
+{
+    static const QHash<QString, QString> tables{{QStringLiteral("PSK"), QStringLiteral("skupiny")},
+                                                {QStringLiteral("BZL"), QStringLiteral("skupiny")},
+                                                {QStringLiteral("JP"), QStringLiteral("skupiny")},
+                                                {QStringLiteral("OP"), QStringLiteral("skupiny")},
+                                                {QStringLiteral("ETZ"), QStringLiteral("etaze")},
+                                                {QStringLiteral("DRV"), QStringLiteral("dreviny")},
+                                                {QStringLiteral("POR"), QStringLiteral("porosty")},
+                                                {QStringLiteral("ODD"), QStringLiteral("oddeleni")}};
+    return tables.value(element);
+}
+
 // The exchange XML writer run over the plan, taking down every element it
 // writes with the attributes it gives it (the document itself goes to a
-// work file).
+// work file). A value that is a code-list look-up's marker is taken down
+// empty, as the writer writes it, and counted for its table's field; the
+// writer's own lines of values are not said, the file takes the values
+// as they are.
 class LesniMapaXmlRows : public TExportLHCtoXML {
 public:
     std::vector<LesniMapaRow> rows;
     QString lhcKod;
+    // Values written empty for a marker, by "table.field" in the order
+    // first met.
+    std::vector<std::pair<QString, int>> markers;
+
+    void ValueProtocol(const QString &, bool) override {}
+    void SayMarkerCounts() override {}
 
     void SaveDTDElementSTART(TDTDModelElement *element) override
     {
@@ -134,10 +159,18 @@ public:
                                       QStringLiteral("OP"),  QStringLiteral("ETZ"), QStringLiteral("DRV")};
         LesniMapaRow row;
         row.element = name;
+        const QString table = lesniMapaTableOf(name);
         Txs_Attributes *attributes = element->Attributes();
         for (int i = 0; i < attributes->GetCount(); ++i)
-            if (Txs_Attribute *a = attributes->GetAttribute(i))
-                row.attributes.emplace_back(a->GetName(), XMLToStr(a->Value()));
+            if (Txs_Attribute *a = attributes->GetAttribute(i)) {
+                QString value = XMLToStr(a->Value());
+                if (xml::HoldsCodeListMarker(value)) {
+                    value.clear();
+                    if (!table.isEmpty())
+                        countMarker(table + u'.' + a->GetName());
+                }
+                row.attributes.emplace_back(a->GetName(), value);
+            }
         if (name == QLatin1String("LHC")) {
             lhcKod = row.value(QStringLiteral("LHC_KOD"));
             return;
@@ -174,7 +207,16 @@ public:
     }
 
 private:
+    void countMarker(const QString &field)
+    {
+        auto [at, added] = m_markerAt.try_emplace(field, markers.size());
+        if (added)
+            markers.emplace_back(field, 0);
+        ++markers[at->second].second;
+    }
+
     QString m_odd, m_dil, m_por, m_psk, m_etaz;
+    std::map<QString, size_t> m_markerAt;
 };
 
 // A table of the file: its fields by name, rows of texts (an empty text is
@@ -325,9 +367,13 @@ void TExportLesniMapaGPKG::DoIt()
         refuse(QStringLiteral("data LHP nebo lesní mapa byla během exportu zavřena."));
         return;
     }
+    // The writer's errors, each a line; but its missing map source ("- KYR"):
+    // it runs without the map on purpose.
+    QStringList xmlErrors = xml.ErrorLines();
+    xmlErrors.removeAll(QStringLiteral("- KYR"));
     if (xml.rows.empty()) {
         refuse(QStringLiteral("v datech LHP nejsou žádná oddělení.") +
-               (xml.ErrorText().trimmed().isEmpty() ? QString() : u' ' + xml.ErrorText().trimmed()));
+               (xmlErrors.isEmpty() ? QString() : u' ' + xmlErrors.join(u' ')));
         return;
     }
 
@@ -527,8 +573,13 @@ void TExportLesniMapaGPKG::DoIt()
         return;
     }
     m_fileName = written;
-    if (!xml.ErrorText().trimmed().isEmpty())
-        PostTextMsg(tm_AddToProtocol, QStringLiteral("Lesní mapa do GeoPackage: ") + xml.ErrorText().trimmed());
+    for (const QString &line : xmlErrors)
+        PostTextMsg(tm_AddToProtocol, QStringLiteral("Lesní mapa do GeoPackage: ") + line);
+    // A name or code the installed code lists cannot give is NULL in the
+    // file: a line for each field with the number of its values.
+    for (const auto &[field, values] : xml.markers)
+        PostTextMsg(tm_AddToProtocol, QStringLiteral("Lesní mapa do GeoPackage: ") + field +
+                                          QStringLiteral(": ") + xml::CodeListMarkerCountText(values));
 }
 
 } // namespace pluvo

@@ -20,8 +20,12 @@
 // BZL, JP, OP, ETZ, DRV, POR and ODD, by the installation's DTD beside the
 // program or, without one, the schema this program writes. A row of the
 // plan without a map area is written without geometry, a map area without
-// a row with its designation only; each is one protocol line. The file is
-// written beside the target and put in place when whole.
+// a row with its designation only; each is one protocol line. A name or
+// code the installed code lists cannot give (the look-up's marker
+// "*zz2*SM", a species number the list lacks) is NULL, as the exchange XML
+// writes it empty, with one protocol line per field and the number of its
+// values. The file is written beside the target and put in place when
+// whole.
 
 #include "platform/core/elements/WeakRef.h"
 #include "platform/core/tools/t_Tool.h"

@@ -364,17 +364,47 @@ bool TEtaz::HS_JdeDoSestavDTO() const
     return managementSetField(*this, "JdeDoSestavDTO", "SEST_DTO") != QStringLiteral("N");
 }
 
+namespace {
+
+// The species list's numeric code of the row's species as the list holds
+// it, or the look-up's marker.
+QString speciesNumberText(const TDrevina &row)
+{
+    return LookupForElement(row, CodeList::TB_DrevCis, QStringLiteral("CKOD"), forest::TrimText(row.DR_ZKR()),
+                            QStringLiteral("NKOD"));
+}
+
+bool isLookupMarker(const QString &text)
+{
+    return text.startsWith(QLatin1Char('*')) || text.contains(QStringLiteral("*zz"));
+}
+
+} // namespace
+
 int TDrevina::DR_KOD() const
 {
-    const QString code = forest::TrimText(FDR_ZKR);
-    const QString number = LookupForElement(*this, CodeList::TB_DrevCis, QStringLiteral("CKOD"), code, QStringLiteral("NKOD"));
+    const QString number = speciesNumberText(*this);
     // A marker (no list, no species, no field) is a failure like a text
     // that is no number: -1, never a valid-looking code.
-    if (number.startsWith(QLatin1Char('*')) || number.contains(QStringLiteral("*zz")))
+    if (isLookupMarker(number))
         return -1;
     bool ok = false;
     const int value = forest::StripBlanksOrZero(number).toInt(&ok);
     return ok ? value : -1;
+}
+
+QString TDrevina::CodeListMarker(const QString &property) const
+{
+    if (property.compare(QLatin1String("DR_KOD"), Qt::CaseInsensitive) != 0)
+        return TLesniPrvek::CodeListMarker(property);
+    const QString number = speciesNumberText(*this);
+    if (isLookupMarker(number))
+        return number;
+    bool ok = false;
+    forest::StripBlanksOrZero(number).toInt(&ok);
+    // The species' field holds no number: a failure reading the found
+    // record, with the marker of that step.
+    return ok ? QString() : QStringLiteral("i2*zz3*") + forest::TrimText(FDR_ZKR);
 }
 
 // ------------------------------------------------------------ rows as one separated text

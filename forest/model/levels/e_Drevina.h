@@ -74,6 +74,8 @@ public:
     static void declareCodeListNames(PropertyTable<Self> &t);
     // The numeric species code; -1 when the list does not give one.
     int DR_KOD() const;
+    // DR_KOD: the look-up's marker when the list gives no number.
+    QString CodeListMarker(const QString &property) const override;
     QString DR_PUVOD_nazev() const;
     QString DR_NAZ() const;
     QString Nazev_nemecky() const;

@@ -438,6 +438,11 @@ int TObecnyLesniPrvek::GetLHC_KOD()
     return header->GetPropertyIntByName(QStringLiteral("LHC_KOD"));
 }
 
+QString TObecnyLesniPrvek::CodeListMarker(const QString &) const
+{
+    return {};
+}
+
 // ------------------------------------------------------------ searching by class
 
 TElement *TObecnyLesniPrvek::OwnerTypu(const ClassInfo &c) const

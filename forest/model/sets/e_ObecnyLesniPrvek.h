@@ -160,6 +160,11 @@ public:
     // element's own child "SeznamExportStandard", else its nearest owner's.
     virtual TLesniStringListElement *GetSeznamExportStandard();
     int GetLHC_KOD();
+    // For a published code read from a code list whose getter answers a
+    // stand-in number when the lists cannot give it (the species' DR_KOD
+    // -1): the look-up's marker ("*zz2*SM") in that case, else empty. A
+    // file written for other programs carries such a code empty.
+    virtual QString CodeListMarker(const QString &property) const;
 
     // ---- searching by class
     // The nearest owner of the class: the direct owners first, then the

@@ -214,6 +214,9 @@ TEST_F(XmlWriterTest, EachMarkerOfAnAttributeIsReportedOnceHoweverRowsInterleave
                             .arg(part[0], part[1], part[2]);
         }
     }
+    // Until the file is written the protocol says nothing of them.
+    pump();
+    EXPECT_EQ(protocol(), QStringList());
     saver.SaveDTDElementEND(root);
     saver.Finish();
     EXPECT_EQ(saver.ProtocolLines().join(QLatin1Char('\n')).toStdString(),
@@ -221,6 +224,31 @@ TEST_F(XmlWriterTest, EachMarkerOfAnAttributeIsReportedOnceHoweverRowsInterleave
     const QByteArray bytes = ReadBytes(saver.FileName());
     EXPECT_FALSE(bytes.contains("*zz")) << bytes.toStdString();
     EXPECT_EQ(bytes.count("a=\"\""), qsizetype(std::size(rows))) << bytes.toStdString();
+    // The protocol: one line for each element's attribute with the number
+    // of its values written empty, in the order first met.
+    pump();
+    EXPECT_EQ(protocol(),
+              (QStringList{
+                  QStringLiteral("Element E, atribut a: 7 hodnot není v číselníku, zapsány prázdné."),
+                  QStringLiteral("Element E, atribut b: 6 hodnot není v číselníku, zapsány prázdné."),
+                  QStringLiteral("Element F, atribut a: 2 hodnoty nejsou v číselníku, zapsány prázdné."),
+              }));
+}
+
+TEST(XmlText, TheCountOfValuesWrittenEmptyIsSaidInCzech)
+{
+    const struct {
+        int values;
+        const char *text;
+    } cases[] = {
+        {1, "1 hodnota není v číselníku, zapsána prázdná."},
+        {2, "2 hodnoty nejsou v číselníku, zapsány prázdné."},
+        {4, "4 hodnoty nejsou v číselníku, zapsány prázdné."},
+        {5, "5 hodnot není v číselníku, zapsány prázdné."},
+        {312, "312 hodnot není v číselníku, zapsány prázdné."},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(xml::CodeListMarkerCountText(c.values), QString::fromUtf8(c.text)) << c.values;
 }
 
 TEST_F(XmlWriterTest, NoCurrentSchemaElementSetsErrorTwoAndWritesNothing)

@@ -186,8 +186,11 @@ struct Exported {
         e.SetFileName(file);
         e.DoIt();
         switchesKept = switchesKept && BezKury == bark && OpravaEtatuProXML == exchange;
+        lastErrorLines = e.ErrorLines();
         return e.ErrorText();
     }
+    // The error lines of the last run.
+    QStringList lastErrorLines;
 };
 
 Exported &exported()
@@ -234,7 +237,14 @@ TEST(ExportPlan, TheFileIsValidAgainstTheGeneratedDtdAndXsd)
         EXPECT_FALSE(text.contains(QLatin1String("*++"))) << file.toStdString();
         EXPECT_TRUE(text.contains(QLatin1String(" DR_NAZ=\"\" "))) << file.toStdString();
         EXPECT_TRUE(text.contains(QLatin1String(" KRAJ=\"\" "))) << file.toStdString();
+        // Nor the species number the list does not give: empty, not the
+        // getter's -1.
+        EXPECT_FALSE(text.contains(QLatin1String(" DR_KOD=\"-1\""))) << file.toStdString();
+        EXPECT_TRUE(text.contains(QLatin1String(" DR_KOD=\"\""))) << file.toStdString();
     }
+    // The errors as protocol lines, the values written empty left to the
+    // writer's own lines per attribute.
+    EXPECT_EQ(x.lastErrorLines, QStringList{QStringLiteral("- KYR")});
     EXPECT_TRUE(x.switchesKept) << "the bark and exchange-value switches are put back after the run";
     QString output;
     EXPECT_EQ(xmltest::RunXmllint({QStringLiteral("--valid"), QStringLiteral("--noout"), x.withDtd}, &output), 0)

@@ -2,8 +2,10 @@
 // sqlite3 against the plan's own rows (designation, area, age, stocking,
 // management set and species mix of every stand group), the stands and
 // compartments as the outlines of their groups, the storey and species
-// tables keyed to their groups, the map and plan disagreeing, and what
-// ogrinfo and ogr2ogr read of it.
+// tables keyed to their groups, the map and plan disagreeing, the names
+// and codes the code lists cannot give NULL (also in a shapefile and in
+// PostGIS made of it) with one protocol line a field, and what ogrinfo and
+// ogr2ogr read of it.
 
 #include "platform/exchange/geopackage/tests/GeoPackageTestSupport.h"
 
@@ -30,8 +32,11 @@
 #include "xml/geopackage/GeoPackageMapRegistration.h"
 #include "xml/geopackage/t_ExportLesniMapaGPKG.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -216,6 +221,72 @@ TEST_F(LesniMapaExport, OtherProgramsReadTheLayersInTheNationalGrid)
     EXPECT_EQ(shp.code, 0) << shp.out.toStdString();
     for (const char *name : {"skupiny.shp", "porosty.shp", "oddeleni.shp", "SkupinyLinie.shp", "skupiny.prj"})
         EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("shp/") + QLatin1String(name)))) << name;
+    // Its attribute tables carry no look-up's marker either.
+    const QStringList tables = QDir(path(QStringLiteral("shp"))).entryList({QStringLiteral("*.dbf")});
+    EXPECT_TRUE(tables.contains(QStringLiteral("skupiny.dbf"))) << tables.join(u' ').toStdString();
+    for (const QString &name : tables) {
+        QFile dbf(path(QStringLiteral("shp/") + name));
+        ASSERT_TRUE(dbf.open(QIODevice::ReadOnly)) << name.toStdString();
+        const QByteArray bytes = dbf.readAll();
+        EXPECT_FALSE(bytes.contains("*zz")) << name.toStdString();
+        EXPECT_FALSE(bytes.contains("*++")) << name.toStdString();
+    }
+}
+
+// The sample's code lists give no species, cadastral area or owner: their
+// names and the species numbers are NULL in the file, as OGR reads it, with
+// no look-up's marker anywhere and no number -1; the protocol says it once
+// for each field with the number of its values, the writer's other texts a
+// line each.
+TEST_F(LesniMapaExport, WhatTheCodeListsCannotGiveIsNullWithOneProtocolLineAField)
+{
+    const QString file = exportSample(QStringLiteral("Vzor.gpkg"));
+    const RunResult all =
+        runProgram(QStringLiteral("ogrinfo"), {QStringLiteral("-al"), QStringLiteral("-q"), file});
+    ASSERT_EQ(all.code, 0) << all.out.left(2000).toStdString();
+    EXPECT_GT(all.out.size(), 10000);
+    EXPECT_FALSE(all.out.contains(QLatin1String("*zz")));
+    EXPECT_FALSE(all.out.contains(QLatin1String("*++")));
+    EXPECT_FALSE(all.out.contains(QLatin1String(") = -1\n")));
+    const QStringList species = readBack(file, QStringLiteral("select count(*) from dreviny"));
+    ASSERT_EQ(species.size(), 1);
+    ASSERT_GT(species[0].toInt(), 100);
+    EXPECT_EQ(readBack(file, QStringLiteral(
+                                 "select count(*) from dreviny where DR_NAZ is not null or DR_KOD is not "
+                                 "null")),
+              QStringList{"0"});
+    // The stored codes stay.
+    EXPECT_EQ(readBack(file, QStringLiteral("select count(*) from dreviny where DR_ZKR is null")),
+              QStringList{"0"});
+
+    const QString prefix = QStringLiteral("Lesní mapa do GeoPackage: ");
+    const QStringList lines = protocol();
+    for (const char *field : {"dreviny.DR_NAZ", "dreviny.DR_KOD"})
+        EXPECT_TRUE(
+            lines.contains(prefix + QLatin1String(field) +
+                           QStringLiteral(": %1 hodnot není v číselníku, zapsány prázdné.").arg(species[0])))
+            << field << "\n"
+            << lines.join(u'\n').toStdString();
+    // Each field said once, and only for a field whose values are NULL
+    // as many times as it says.
+    QStringList fields;
+    static const QRegularExpression said(QStringLiteral("^(\\w+)\\.(\\w+): (\\d+) hodno"));
+    for (const QString &line : lines) {
+        const QRegularExpressionMatch m = said.match(line.mid(prefix.size()));
+        if (!line.startsWith(prefix) || !m.hasMatch())
+            continue;
+        fields << m.captured(1) + u'.' + m.captured(2);
+        const QStringList nulls = readBack(
+            file,
+            QStringLiteral("select count(*) from %1 where \"%2\" is null").arg(m.captured(1), m.captured(2)));
+        EXPECT_GE(nulls.value(0).toInt(), m.captured(3).toInt()) << line.toStdString();
+    }
+    EXPECT_GE(fields.size(), 3) << lines.join(u'\n').toStdString();
+    EXPECT_EQ(QSet<QString>(fields.begin(), fields.end()).size(), fields.size())
+        << fields.join(u' ').toStdString();
+    EXPECT_EQ(lines.filter(QStringLiteral("nebyla v číselníku nalezena")), QStringList())
+        << lines.join(u'\n').toStdString();
+    EXPECT_EQ(lines.filter(QStringLiteral(" ! ")), QStringList()) << lines.join(u'\n').toStdString();
 }
 
 TEST_F(LesniMapaExport, MapAndPlanDisagreeingIsOneProtocolLineEach)
@@ -572,4 +643,30 @@ TEST_F(LesniMapaExport, GeoPackageAndPostgisHoldValidGroupsAndTheSameLines)
     EXPECT_EQ(lesniMapaPsql(address, QStringLiteral("SELECT VRSTVA || '|' || count(*) FROM MAPA_LINIE "
                                                     "GROUP BY VRSTVA ORDER BY VRSTVA COLLATE \"C\"")),
               expectedLines);
+
+    // Neither road carries a look-up's marker into PostGIS: the unit's map
+    // as stored, nor the GeoPackage loaded there, whose species have no
+    // name and no number where the code lists give none.
+    const RunResult loaded =
+        runProgram(QStringLiteral("ogr2ogr"),
+                   {QStringLiteral("-f"), QStringLiteral("PostgreSQL"),
+                    QStringLiteral("PG:host=%1 port=%2 user=%3 dbname=%4")
+                        .arg(address.host)
+                        .arg(address.port)
+                        .arg(address.user, address.database),
+                    file, QStringLiteral("skupiny"), QStringLiteral("porosty"), QStringLiteral("oddeleni"),
+                    QStringLiteral("etaze"), QStringLiteral("dreviny")});
+    ASSERT_EQ(loaded.code, 0) << loaded.out.toStdString();
+    for (const char *table :
+         {"MAPA_LHC", "MAPA_PLOCHY", "MAPA_LINIE", "skupiny", "porosty", "oddeleni", "etaze", "dreviny"})
+        EXPECT_EQ(
+            lesniMapaPsql(address, QStringLiteral("SELECT count(*) FROM %1 t WHERE t::text LIKE '%*zz%' OR "
+                                                  "t::text LIKE '%*++%'")
+                                       .arg(QLatin1String(table))),
+            QStringList{"0"})
+            << table;
+    EXPECT_EQ(lesniMapaPsql(address,
+                            QStringLiteral("SELECT count(*) FROM dreviny WHERE dr_naz IS NOT NULL OR dr_kod "
+                                           "IS NOT NULL")),
+              QStringList{"0"});
 }

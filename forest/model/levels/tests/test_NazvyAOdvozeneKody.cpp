@@ -79,6 +79,28 @@ TEST_P(DerivedOnEngines, OwnersStatusesSetsAndSpeciesNumbers)
     }
 }
 
+// The species number as a file for other programs takes it: where the list
+// gives none, the look-up's marker in place of the getter's -1 (so that the
+// file carries it empty); nothing for a number the list gives, for another
+// value or for an element without such codes.
+TEST_P(DerivedOnEngines, TheSpeciesNumberTheListCannotGiveHasTheLookupsMarker)
+{
+    TLHC unit;
+    TDrevina *species = unit.DrevinaVzdy();
+    const struct {
+        const char *species, *property, *marker;
+    } cases[] = {
+        {"BK", "DR_KOD", ""}, {"XY", "DR_KOD", "*zz2*XY"}, {"TS", "dr_kod", "i2*zz3*TS"},
+        {"XY", "DR_NAZ", ""}, {"XY", "ZAST", ""},
+    };
+    for (const auto &c : cases) {
+        species->SetPropertyStringByName(QStringLiteral("DR_ZKR"), QString::fromLatin1(c.species));
+        EXPECT_EQ(species->CodeListMarker(QString::fromLatin1(c.property)), QString::fromLatin1(c.marker))
+            << c.species << " " << c.property;
+    }
+    EXPECT_EQ(unit.PorostVzdy()->CodeListMarker(QStringLiteral("DR_KOD")), QString());
+}
+
 // A protocol line is written once per distinct text and run: each engine's
 // case names a stand of its own.
 QString standOfEngine(Engine engine)
