@@ -1158,9 +1158,10 @@ TEST_F(BorderEdits, ScreenPicture)
     const QPointF top = road.before.front() == road.bottom ? road.before.back() : road.before.front();
     const QPointF bottom = road.bottom;
     const QPointF middle = (top + bottom) / 2;
-    const double half = std::max(60.0, std::hypot(top.x() - bottom.x(), top.y() - bottom.y()) * 0.7);
+    // The whole border in sight, the window being wider than high.
+    const double half = std::max(60.0, std::hypot(top.x() - bottom.x(), top.y() - bottom.y()) * 0.75);
     map->Projection()->SetModelView(
-        TDoubleRect{middle.x() - half * 1.6, middle.y() - half, middle.x() + half * 1.6, middle.y() + half});
+        TDoubleRect{middle.x() - half * 2.2, middle.y() - half, middle.x() + half * 2.2, middle.y() + half});
     map->DoIt();
     wait(1500);
     EXPECT_TRUE(GrabScreenPicture(file.left(file.size() - 4) + QStringLiteral("-backspace.png")));
