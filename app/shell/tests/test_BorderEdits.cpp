@@ -204,6 +204,14 @@ int whitePixels(const QImage &image, QRect area)
     return white;
 }
 
+// The list's line of "Chybějící plochy" for an area of the lines without
+// a stand group.
+QString missingAreaText(double area)
+{
+    return QStringLiteral("Chybějící plochy (linie uzavírají plochu bez objektu): Are: ") + QString::number(area, 'f', 2) +
+           QStringLiteral(" m²");
+}
+
 class BorderEdits : public ProgramDesktopTest {
 protected:
     void SetUp() override
@@ -533,6 +541,14 @@ protected:
         return moved;
     }
 
+    // The stand group of the designation.
+    TElement *groupOf(const QString &wanted) const
+    {
+        for (TElement *e : layer(QStringLiteral("SkupinyPlochy"))->Children())
+            if (designation(e) == wanted)
+                return e;
+        return nullptr;
+    }
     // The line editor, the window's tool.
     TPolyLineEditorNoFrame *lineEditor() const { return dynamic_cast<TPolyLineEditorNoFrame *>(map->GetActiveTool()); }
     // The vertices of the line.
@@ -855,16 +871,12 @@ TEST_F(BorderEdits, ChybejiciPlochyFindsAStandGroupTakenAway)
 {
     ASSERT_TRUE(openSample());
     TEntity *groups = layer(QStringLiteral("SkupinyPlochy"));
-    TElement *taken = nullptr;
-    for (TElement *e : groups->Children())
-        if (designation(e) == QStringLiteral("6B2/1"))
-            taken = e;
+    TElement *taken = groupOf(QStringLiteral("6B2/1"));
     ASSERT_TRUE(taken);
     const double area = std::abs(ringsOf(taken)[0]->GetArea());
     groups->FreeElement(taken);
     const QStringList found = runChecks({QStringLiteral("ChybejiciPlochy")});
-    EXPECT_EQ(found, QStringList{QStringLiteral("Chybějící plochy (linie uzavírají plochu bez objektu): Are: ") +
-                                 QString::number(area, 'f', 2) + QStringLiteral(" m²")});
+    EXPECT_EQ(found, QStringList{missingAreaText(area)});
 }
 
 // "Plochování", a click in 1A1, "Zrušit plochu" in its dialog: the stand
@@ -876,13 +888,9 @@ TEST_F(BorderEdits, ChybejiciPlochyFindsAStandGroupTakenAway)
 TEST_F(BorderEdits, ZrusitPlochuTakesTheAreaOffTheMapAlsoAfterARedraw)
 {
     ASSERT_TRUE(openSample());
-    TEntity *groups = layer(QStringLiteral("SkupinyPlochy"));
     TEntity *stands = layer(QStringLiteral("Porosty"));
     const double standsBefore = standsArea(stands);
-    TElement *group = nullptr;
-    for (TElement *e : groups->Children())
-        if (designation(e) == QStringLiteral("1A1/1"))
-            group = e;
+    TElement *group = groupOf(QStringLiteral("1A1/1"));
     ASSERT_TRUE(group);
     ASSERT_EQ(ringsOf(group).size(), 1u);
     TPolyLineAreaElement *ring = ringsOf(group)[0];
@@ -924,9 +932,7 @@ TEST_F(BorderEdits, ZrusitPlochuTakesTheAreaOffTheMapAlsoAfterARedraw)
             EXPECT_EQ(whitePixels(picture(), around(p)), around(p).width() * around(p).height())
                 << "the page shows at " << p.x() << "," << p.y();
     }
-    EXPECT_EQ(runChecks({QStringLiteral("ChybejiciPlochy")}),
-              QStringList{QStringLiteral("Chybějící plochy (linie uzavírají plochu bez objektu): Are: ") +
-                          QString::number(area, 'f', 2) + QStringLiteral(" m²")});
+    EXPECT_EQ(runChecks({QStringLiteral("ChybejiciPlochy")}), QStringList{missingAreaText(area)});
 }
 
 // A line of the stand-group borders ending 14.6 m from the 1A2/1A3 border,
