@@ -368,6 +368,7 @@ QString ShownErrorText(const QString &text, const QString &unit, double factor)
 {
     static const QRegularExpression number(QStringLiteral("-?\\d+(?:\\.\\d+)?(?:[eE][-+]?\\d+)?"));
     static const QRegularExpression measured(QStringLiteral("^(?:|Hodnota:\\s*|(?:BB|BL|LB)\\s+)$"));
+    static const QRegularExpression area(QStringLiteral("Are:\\s*$"));
     QString shown;
     qsizetype from = 0;
     bool first = true;
@@ -389,6 +390,8 @@ QString ShownErrorText(const QString &text, const QString &unit, double factor)
         } else {
             shown += digits;
         }
+        if (!value && area.match(text.left(m.capturedStart())).hasMatch())
+            shown += QStringLiteral(" m²");
         from = m.capturedEnd();
     }
     return shown + text.mid(from);

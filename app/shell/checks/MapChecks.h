@@ -89,7 +89,7 @@ struct MapErrorItem {
 // decimals; for a check that measures in a unit, the measured value (the
 // text's first number when nothing but "Hodnota:" or a code of two close
 // places, "BB", "BL", "LB", stands before it) times the factor, with the
-// unit.
+// unit. An area written after "Are:" (square metres) gets "m²".
 QString ShownErrorText(const QString &text, const QString &unit, double factor = 1);
 
 // Whether two errors of one check are the same fault: two close places

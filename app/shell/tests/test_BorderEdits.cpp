@@ -17,6 +17,12 @@
 //   ends with it: the three stand groups around the node follow, the
 //   checks find nothing. The same on the copy "Les", whose stand layers
 //   have other names.
+// - Backspace at a border's end on a node of the stands' borders is refused
+//   with the reason; a store that would carry a border on past its node is
+//   refused, and so is leaving the editor with it; the stands stay whole
+//   (the sample and the copy).
+// - "Zrušit plochu" of a stand group takes its area off the map, the stand
+//   drawn with it too, also after a redraw.
 // - Editors clicked twice at one place, the second press without a move:
 //   the second click acts on what the first left there.
 // - "Chybějící plochy" finds a hole planted as an old drag left one (a
@@ -196,6 +202,14 @@ int whitePixels(const QImage &image, QRect area)
         for (int x = area.left(); x <= area.right(); ++x)
             white += (image.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF;
     return white;
+}
+
+// The list's line of "Chybějící plochy" for an area of the lines without
+// a stand group.
+QString missingAreaText(double area)
+{
+    return QStringLiteral("Chybějící plochy (linie uzavírají plochu bez objektu): Are: ") + QString::number(area, 'f', 2) +
+           QStringLiteral(" m²");
 }
 
 class BorderEdits : public ProgramDesktopTest {
@@ -405,16 +419,17 @@ protected:
     }
 
     // Pressed at the pixel, carried by `by` pixels in moves of 5 pixels
-    // with the button held, let go, stored with Ctrl+Enter: answers the
-    // model point where it was let go.
-    QPointF carry(QPoint at, QPoint by)
+    // with the button held, let go, stored with Ctrl+Enter (unless not to
+    // store): answers the model point where it was let go.
+    QPointF carry(QPoint at, QPoint by, bool store = true)
     {
         input->press(at);
         const int steps = int(std::ceil(std::hypot(by.x(), by.y()) / 5));
         for (int k = 1; k <= steps; ++k)
             input->move(at + by * k / steps, ssLeft);
         input->release(at + by);
-        input->key(vkReturn, ssCtrl);
+        if (store)
+            input->key(vkReturn, ssCtrl);
         settle();
         double x = 0, y = 0;
         input->modelOf(at + by, x, y);
@@ -526,10 +541,204 @@ protected:
         return moved;
     }
 
+    // The stand group of the designation.
+    TElement *groupOf(const QString &wanted) const
+    {
+        for (TElement *e : layer(QStringLiteral("SkupinyPlochy"))->Children())
+            if (designation(e) == wanted)
+                return e;
+        return nullptr;
+    }
+    // The line editor, the window's tool.
+    TPolyLineEditorNoFrame *lineEditor() const { return dynamic_cast<TPolyLineEditorNoFrame *>(map->GetActiveTool()); }
+    // The vertices of the line.
+    static std::vector<QPointF> verticesOf(const TPolyLineElement *line)
+    {
+        std::vector<QPointF> out;
+        for (int i = 0; i < line->GetCoordsCount(); ++i)
+            out.emplace_back(line->GetX(i), line->GetY(i));
+        return out;
+    }
+    // The texts of the message boxes since the host was cleared, each
+    // expected to begin so.
+    void expectMessages(int count, const QString &beginning)
+    {
+        const QStringList texts = host.messages();
+        EXPECT_EQ(texts.size(), count) << texts.join(u'|').toStdString();
+        for (const QString &text : texts)
+            EXPECT_TRUE(text.startsWith(beginning)) << text.toStdString();
+    }
+    // The stands as they were: their area adds up as before, the stand
+    // groups tile the unit, the checks of missing and overlapping areas
+    // find nothing.
+    void expectStandsWhole(double standsBefore)
+    {
+        EXPECT_NEAR(standsArea(layer(QStringLiteral("Porosty"))), standsBefore, 0.01);
+        EXPECT_TRUE(tiles(layer(QStringLiteral("SkupinyPlochy"))));
+        EXPECT_EQ(runChecks({QStringLiteral("ChybejiciPlochy"), QStringLiteral("PrekryvyPloch")}), QStringList());
+    }
+
+    // On the sample, then on the renamed copy opened by the menu: "Editor
+    // linií" chosen, the whole map in view; `each` gets the editor and the
+    // stands' area before.
+    void onTheSampleAndTheCopy(const std::function<void(TPolyLineEditorNoFrame *, double)> &each)
+    {
+        ASSERT_TRUE(openSample());
+        for (const bool copy : {false, true}) {
+            SCOPED_TRACE(copy ? "the renamed copy" : "the sample");
+            if (copy) {
+                // The sample's changes are not saved ("Ne" to "Uložit změny?").
+                host.answers = {port::MsgButton::No};
+                ASSERT_TRUE(openCopy());
+                ASSERT_EQ(mainTool->Project()->GetName(), QStringLiteral("Les"));
+                host.answers.clear();
+            }
+            const double standsBefore = standsArea(layer(QStringLiteral("Porosty")));
+            choose(QStringLiteral("Editory"), QStringLiteral("EditorLinii"));
+            TPolyLineEditorNoFrame *editor = lineEditor();
+            ASSERT_TRUE(editor);
+            each(editor, standsBefore);
+        }
+    }
+    // The tester's road on the 1B2/1B3 border, "Editor linií" chosen: the
+    // border clicked, a vertex put in about 15 m above its bottom node (the
+    // end lower on the screen) by a drag of its segment by 6 pixels,
+    // Backspace twice. Answers the line, its vertices before and once the
+    // vertex went in, and the bottom node.
+    struct BackspaceRoad {
+        TPolyLineElement *line = nullptr;
+        std::vector<QPointF> before, edited;
+        QPointF bottom;
+    };
+    BackspaceRoad backspaceRoad()
+    {
+        BackspaceRoad road;
+        TPolyLineElement *line = borderBetween(QStringLiteral("1B2/1"), QStringLiteral("1B3/1"));
+        if (!line)
+            return road;
+        road.before = verticesOf(line);
+        // The border and its neighbours in view, as at the tester's screen
+        // of 1600 × 1000 (15 m farther from the node than a vertex is hit).
+        double x0 = line->MinX(), y0 = line->MinY(), x1 = line->MaxX(), y1 = line->MaxY();
+        const double margin = std::max(x1 - x0, y1 - y0);
+        map->Projection()->SetModelView(TDoubleRect{x0 - margin, y0 - margin / 2, x1 + margin, y1 + margin / 2});
+        map->DoIt();
+        settle();
+        const size_t last = road.before.size() - 1;
+        const bool firstAtBottom = input->pixelOf(road.before[0].x(), road.before[0].y()).y() >
+                                   input->pixelOf(road.before[last].x(), road.before[last].y()).y();
+        road.bottom = road.before[firstAtBottom ? 0 : last];
+        const QPointF next = road.before[firstAtBottom ? 1 : last - 1];
+        const double length = std::hypot(next.x() - road.bottom.x(), next.y() - road.bottom.y());
+        EXPECT_GT(length, 30);
+        const QPointF up = road.bottom + (next - road.bottom) * (15 / length);
+        const QPoint at = input->pixelOf(up.x(), up.y());
+        input->click(at);
+        TPolyLineEditorNoFrame *editor = lineEditor();
+        EXPECT_EQ(editor ? editor->PolyElement() : nullptr, line) << "the border is taken";
+        carry(at, {15, 0}, false);
+        road.edited = verticesOf(line);
+        EXPECT_EQ(road.edited.size(), road.before.size() + 1) << "a vertex put in";
+        input->key(vkBack);
+        input->key(vkBack);
+        road.line = line;
+        return road;
+    }
+
     WeakRef<TGraphicForm> map;
     std::unique_ptr<MapInputDriver> input;
     int roleQuestions = 0;
 };
+
+// The tester's road, on the sample and on the renamed copy: the 1B2/1B3
+// border clicked, a vertex put in about 15 m above its bottom node by a
+// short drag of its segment, Backspace twice, Ctrl+Enter. Backspace names
+// the end at the line's active end, the one the larger square marks: the
+// line's last vertex, at the node where it meets the 1A/1B border. That
+// end is a node of the stands' borders: each Backspace is refused with the
+// reason and takes nothing; Ctrl+Enter stores the line with the vertex put
+// in, no hole: the stands' area adds up as before, the unit is tiled, the
+// checks find nothing.
+TEST_F(BorderEdits, BackspaceAtALineEndOnANodeIsRefusedWithItsReasonAndTheLineStoresWithoutAHole)
+{
+    onTheSampleAndTheCopy([this](TPolyLineEditorNoFrame *editor, double standsBefore) {
+        host.clear();
+        const BackspaceRoad road = backspaceRoad();
+        ASSERT_TRUE(road.line);
+        expectMessages(2, QStringLiteral("Koncový bod nelze smazat: linie je hranicí ploch"));
+        EXPECT_EQ(verticesOf(road.line), road.edited) << "nothing taken";
+        EXPECT_FALSE(editor->HeaderAtTale()) << "the active end is the last vertex";
+        const QPointF end = road.edited.back();
+        EXPECT_EQ(end, road.before.back());
+        EXPECT_GE(endsAt(end).size(), 1u) << "the end lies at a node of other borders";
+        EXPECT_NE(end, road.bottom) << "the top node";
+
+        input->key(vkReturn, ssCtrl);
+        settle();
+        EXPECT_EQ(editor->PolyElement(), nullptr) << "stored";
+        EXPECT_EQ(verticesOf(road.line), road.edited);
+        expectStandsWhole(standsBefore);
+    });
+}
+
+// A border clicked, then a click beside it away from every line: the
+// vertex goes in at the active end, carrying the border on past its node
+// into the stand. Ctrl+Enter is refused with the reason and the line stays
+// in the editor; so is leaving the editor for "Plochování" ("Ano" to
+// "Uložit změny linie?"), the editor staying the window's tool. Then
+// Backspace takes the vertex off again, the border closing, and the line
+// stores (the sample); or Esc and "Ne" put it back as it was (the renamed
+// copy). Either way the line is as before and the stands are whole.
+TEST_F(BorderEdits, AStoreThatWouldOpenABorderIsRefusedAndTheStandsKeepTheirArea)
+{
+    onTheSampleAndTheCopy([this](TPolyLineEditorNoFrame *editor, double standsBefore) {
+        const bool copy = layer(QStringLiteral("Porosty"))->GetName() != QStringLiteral("Porosty");
+        TPolyLineElement *line = borderBetween(QStringLiteral("1A2/1"), QStringLiteral("1A3/1"));
+        ASSERT_TRUE(line);
+        const std::vector<QPointF> before = verticesOf(line);
+        const size_t last = before.size() - 1;
+        input->click(input->pixelOf((before[last - 1].x() + before[last].x()) / 2,
+                                    (before[last - 1].y() + before[last].y()) / 2));
+        ASSERT_EQ(editor->PolyElement(), line) << "the border is taken";
+        // 25 m aside from the middle of the last segment, in a stand.
+        const QPointF along = before[last] - before[last - 1];
+        const QPointF aside = QPointF(-along.y(), along.x()) / std::hypot(along.x(), along.y());
+        const QPointF beside = (before[last - 1] + before[last]) / 2 + aside * 25;
+        for (TElement *e : layer(QStringLiteral("SkupinyLinie"))->Children())
+            if (auto *other = ElementAs<TRectEntity>(e)) {
+                ASSERT_FALSE(other->IsHitByXY(beside.x(), beside.y(), 10)) << "the click lies away from the lines";
+            }
+        input->click(input->pixelOf(beside.x(), beside.y()));
+        ASSERT_EQ(line->GetCoordsCount(), int(before.size()) + 1) << "a vertex added at the end";
+        EXPECT_LT(std::hypot(line->GetX(int(last) + 1) - beside.x(), line->GetY(int(last) + 1) - beside.y()), 2);
+
+        host.clear();
+        input->key(vkReturn, ssCtrl);
+        settle();
+        EXPECT_EQ(editor->PolyElement(), line) << "not stored, still edited";
+        expectMessages(1, QStringLiteral("Linii nelze uložit: hranice mezi plochami by zůstala otevřená"));
+        host.answers.push_back(port::MsgButton::Yes);
+        toolAction(QStringLiteral("Editory"), QStringLiteral("Plochovani"))->trigger();
+        settle();
+        EXPECT_EQ(map->GetActiveTool(), editor) << "the editor is not left with the line";
+        EXPECT_EQ(editor->PolyElement(), line);
+        expectMessages(2, QStringLiteral("Linii nelze uložit: hranice mezi plochami by zůstala otevřená"));
+
+        host.clear();
+        if (copy) {
+            host.answers.push_back(port::MsgButton::No);
+            input->key(vkEscape);
+        } else {
+            input->key(vkBack);
+            EXPECT_TRUE(host.calls.empty()) << "the end away from the node goes at once";
+            input->key(vkReturn, ssCtrl);
+        }
+        settle();
+        EXPECT_EQ(editor->PolyElement(), nullptr) << "stored";
+        EXPECT_EQ(verticesOf(line), before);
+        expectStandsWhole(standsBefore);
+    });
+}
 
 TEST_F(BorderEdits, ASegmentDraggedFromATableOfPlacesPutsInOneVertexAndTheStandsStillTileTheUnit)
 {
@@ -662,16 +871,68 @@ TEST_F(BorderEdits, ChybejiciPlochyFindsAStandGroupTakenAway)
 {
     ASSERT_TRUE(openSample());
     TEntity *groups = layer(QStringLiteral("SkupinyPlochy"));
-    TElement *taken = nullptr;
-    for (TElement *e : groups->Children())
-        if (designation(e) == QStringLiteral("6B2/1"))
-            taken = e;
+    TElement *taken = groupOf(QStringLiteral("6B2/1"));
     ASSERT_TRUE(taken);
     const double area = std::abs(ringsOf(taken)[0]->GetArea());
     groups->FreeElement(taken);
     const QStringList found = runChecks({QStringLiteral("ChybejiciPlochy")});
-    EXPECT_EQ(found, QStringList{QStringLiteral("Chybějící plochy (linie uzavírají plochu bez objektu): Are: ") +
-                                 QString::number(area, 'f', 2)});
+    EXPECT_EQ(found, QStringList{missingAreaText(area)});
+}
+
+// "Plochování", a click in 1A1, "Zrušit plochu" in its dialog: the stand
+// group leaves the map data and so does the stand the map draws with its
+// area (the stand's fill is the group's area): its place shows the page
+// and its label is gone, also after the map is drawn again (Home, then
+// Ctrl+F5). The stands' area is less by the area; "Chybějící plochy" finds
+// the area the lines close there, in square metres.
+TEST_F(BorderEdits, ZrusitPlochuTakesTheAreaOffTheMapAlsoAfterARedraw)
+{
+    ASSERT_TRUE(openSample());
+    TEntity *stands = layer(QStringLiteral("Porosty"));
+    const double standsBefore = standsArea(stands);
+    TElement *group = groupOf(QStringLiteral("1A1/1"));
+    ASSERT_TRUE(group);
+    ASSERT_EQ(ringsOf(group).size(), 1u);
+    TPolyLineAreaElement *ring = ringsOf(group)[0];
+    const double area = std::abs(ring->GetArea());
+    TGeometryElement *drawn = nullptr;
+    for (TElement *e : stands->Children())
+        if (auto *stand = ElementAs<TGeometryElement>(e); stand && stand->Geometry() == ring)
+            drawn = stand;
+    ASSERT_TRUE(drawn) << "the stand drawn with the group's area";
+    const WeakRef<TElement> groupLeft(group), standLeft(drawn);
+    choose(QStringLiteral("Editory"), QStringLiteral("Plochovani"));
+    // The stand's label point, and a point halfway from it to the ring's
+    // first vertex.
+    const QPoint label = input->pixelOf(drawn->AbsRefX(), drawn->AbsRefY());
+    const QPoint at = input->pixelOf((drawn->AbsRefX() + ring->GetX(0)) / 2, (drawn->AbsRefY() + ring->GetY(0)) / 2);
+    const auto around = [](QPoint p) { return QRect(p - QPoint(3, 3), p + QPoint(3, 3)); };
+    for (const QPoint p : {at, label})
+        EXPECT_EQ(whitePixels(picture(), around(p)), 0) << "filled before";
+    QStringList captions;
+    TPLUVOForm::SetModalAnswerer([&captions](TPLUVOForm &f) {
+        captions << f.Caption();
+        return 3;
+    });
+    input->click(at);
+    settle();
+    TPLUVOForm::SetModalAnswerer(nullptr);
+    EXPECT_EQ(captions, QStringList{QStringLiteral("Skupina")});
+    EXPECT_FALSE(groupLeft) << "the stand group is freed";
+    EXPECT_FALSE(standLeft) << "the stand drawn with its area is gone";
+    EXPECT_NEAR(standsArea(stands), standsBefore - area, 0.01);
+    for (const char *redraw : {"", "Home", "Ctrl+F5"}) {
+        SCOPED_TRACE(redraw);
+        if (QByteArray(redraw) == "Home")
+            input->key(36);
+        else if (QByteArray(redraw) == "Ctrl+F5")
+            input->key(vkF5, ssCtrl);
+        settle();
+        for (const QPoint p : {at, label})
+            EXPECT_EQ(whitePixels(picture(), around(p)), around(p).width() * around(p).height())
+                << "the page shows at " << p.x() << "," << p.y();
+    }
+    EXPECT_EQ(runChecks({QStringLiteral("ChybejiciPlochy")}), QStringList{missingAreaText(area)});
 }
 
 // A line of the stand-group borders ending 14.6 m from the 1A2/1A3 border,
@@ -839,7 +1100,9 @@ TEST_F(BorderEdits, ASecondClickInPlaceActsOnWhatTheFirstLeftThere)
 // the whole map, the 1A2/1A3 border dragged 40 pixels by its segment and
 // stored, the screen grabbed (VOREM_BORDER_EDITS_PICTURE), then once more
 // with the map zoomed to the place ("-zoom.png"); a border's end at a node
-// of three lines dragged and the node grabbed from close by ("-end.png").
+// of three lines dragged and the node grabbed from close by ("-end.png");
+// the Backspace road on the 1B2/1B3 border ("-backspace.png") and
+// "Zrušit plochu" of 1A1 ("-zrusit.png").
 TEST_F(BorderEdits, ScreenPicture)
 {
     const QString file = qEnvironmentVariable("VOREM_BORDER_EDITS_PICTURE");
@@ -886,6 +1149,42 @@ TEST_F(BorderEdits, ScreenPicture)
     map->DoIt();
     wait(1500);
     EXPECT_TRUE(GrabScreenPicture(file.left(file.size() - 4) + QStringLiteral("-end.png")));
+    // The tester's Backspace road on the 1B2/1B3 border, the whole unit in
+    // view: a vertex put in 15 m above the bottom node, Backspace twice
+    // (refused), Ctrl+Enter; the message boxes answered by the scripted
+    // host. Grabbed from close by ("-backspace.png"): 1B2 and 1B3 filled
+    // up to the border and to the 1A/1B border, no white.
+    map->Projection()->SetModelView(TDoubleRect{x0, y0, x1, y1});
+    map->DoIt();
+    wait(500);
+    const BackspaceRoad road = backspaceRoad();
+    ASSERT_TRUE(road.line);
+    input->key(vkReturn, ssCtrl);
+    EXPECT_TRUE(tiles(layer(QStringLiteral("SkupinyPlochy"))));
+    const QPointF top = road.before.front() == road.bottom ? road.before.back() : road.before.front();
+    const QPointF bottom = road.bottom;
+    const QPointF middle = (top + bottom) / 2;
+    // The whole border in sight, the window being wider than high.
+    const double half = std::max(60.0, std::hypot(top.x() - bottom.x(), top.y() - bottom.y()) * 0.75);
+    map->Projection()->SetModelView(
+        TDoubleRect{middle.x() - half * 2.2, middle.y() - half, middle.x() + half * 2.2, middle.y() + half});
+    map->DoIt();
+    wait(1500);
+    EXPECT_TRUE(GrabScreenPicture(file.left(file.size() - 4) + QStringLiteral("-backspace.png")));
+    // "Zrušit plochu" in the dialog of 1A1, the whole unit in view
+    // ("-zrusit.png"): 1A1 shows the page, without its label; its
+    // neighbours filled as before.
+    map->Projection()->SetModelView(TDoubleRect{x0, y0, x1, y1});
+    map->DoIt();
+    wait(500);
+    choose(QStringLiteral("Editory"), QStringLiteral("Plochovani"));
+    TPLUVOForm::SetModalAnswerer([](TPLUVOForm &) { return 3; });
+    input->click(insidePixel(QStringLiteral("1A1/1")));
+    settle();
+    TPLUVOForm::SetModalAnswerer(nullptr);
+    input->key(vkF5, ssCtrl);
+    wait(1500);
+    EXPECT_TRUE(GrabScreenPicture(file.left(file.size() - 4) + QStringLiteral("-zrusit.png")));
 }
 
 } // namespace borderedits

@@ -355,6 +355,80 @@ void TPolyLineAreaEditorNoFrame::PrepareAreas()
     EndProgress();
 }
 
+namespace {
+
+// Whether the map object lies in a layer held where the areas layer is held
+// (a layer of the same map data); the error elements of the checks, which
+// share the geometry they report, lie in none.
+bool inLayerBeside(const TElement *object, const TEntity *layer)
+{
+    for (int i = 0; i < object->GetOwnersCount(); ++i)
+        if (const TElement *holder = object->GetOwnerEntity(i))
+            for (int j = 0; j < holder->GetOwnersCount(); ++j)
+                if (const TElement *data = holder->GetOwnerEntity(j); data && layer->IsMyOwner(data))
+                    return true;
+    return false;
+}
+
+// Takes the map object out of every container that holds it and frees it.
+void freeEverywhere(TGeometryElement *object)
+{
+    const WeakRef<TGeometryElement> alive(object);
+    TGraphicEditor::RemoveElementOwners(object);
+    if (alive && alive->NoOwners())
+        delete object;
+}
+
+} // namespace
+
+bool TPolyLineAreaEditorNoFrame::takeFromObjectsBeside(const std::vector<TElement *> &removed, TEntity *oldAreas,
+                                                       TDoubleRect &box)
+{
+    TGeometryElement *deleted = GArea();
+    if (!oldAreas || !deleted)
+        return false;
+    // The objects drawing an area removed (its own or a part of their
+    // multi-area), and the multi-area that holds it.
+    std::vector<std::pair<WeakRef<TGeometryElement>, WeakRef<TElement>>> drawing;
+    for (TElement *area : removed)
+        for (int i = 0; i < area->GetOwnersCount(); ++i) {
+            TElement *owner = area->GetOwnerEntity(i);
+            auto *object = dynamic_cast<TGeometryElement *>(owner);
+            auto *multi = dynamic_cast<TMultiAreaElement *>(owner);
+            for (int j = 0; multi && !object && j < multi->GetOwnersCount(); ++j)
+                if (auto *holder = dynamic_cast<TGeometryElement *>(multi->GetOwnerEntity(j));
+                    holder && holder->Geometry() == multi)
+                    object = holder;
+            if (!object || object == deleted || !inLayerBeside(object, oldAreas) ||
+                std::any_of(drawing.begin(), drawing.end(), [object](const auto &d) { return d.first.get() == object; }))
+                continue;
+            drawing.emplace_back(object, area);
+        }
+    bool any = false;
+    for (const auto &[held, area] : drawing) {
+        TGeometryElement *object = held.get();
+        if (!object || !area)
+            continue;
+        const TDoubleRect was{object->MinX(), object->MinY(), object->MaxX(), object->MaxY()};
+        box = any ? TDoubleRect{std::min(box.MinX, was.MinX), std::min(box.MinY, was.MinY),
+                                std::max(box.MaxX, was.MaxX), std::max(box.MaxY, was.MaxY)}
+                  : was;
+        any = true;
+        // As the object clicked loses it: a part of several, the geometry
+        // alone, or the object with it.
+        auto *multi = dynamic_cast<TMultiAreaElement *>(object->Geometry());
+        if (multi && multi != area.get() && multi->GetCount() > 1) {
+            multi->FreeElement(area.get());
+            multi->ResetAndUpdate();
+        } else if (m_killGeometryOnly) {
+            object->SetGeometry(nullptr);
+        } else {
+            freeEverywhere(object);
+        }
+    }
+    return any;
+}
+
 void TPolyLineAreaEditorNoFrame::XORDraw()
 {
     TGeometryElement *g = GArea();
@@ -441,7 +515,20 @@ void TPolyLineAreaEditorNoFrame::On_tm_MouseUp(TPluvoMouseEvent *event, bool &ha
             TGeometryElement *g = GArea();
             auto *multi = dynamic_cast<TMultiAreaElement *>(g->Geometry());
             auto boxOf = [](const TRectEntity *r) { return TDoubleRect{r->MinX(), r->MinY(), r->MaxX(), r->MaxY()}; };
-            if (multi && multi->GetCount() > 1 && Area()) {
+            const bool onePart = multi && multi->GetCount() > 1 && Area();
+            // What goes from the map: the part clicked, or the element's
+            // whole geometry.
+            std::vector<TElement *> removed;
+            if (onePart) {
+                removed.push_back(Area());
+            } else if (TGeometry *geometry = g->Geometry()) {
+                removed.push_back(geometry);
+                if (multi)
+                    removed.insert(removed.end(), multi->Children().begin(), multi->Children().end());
+            }
+            TDoubleRect neighbours{0, 0, 0, 0};
+            const bool others = takeFromObjectsBeside(removed, oldAreas, neighbours);
+            if (onePart) {
                 extent->SetByDoubleRect(boxOf(Area()));
                 TAreaElement *part = Area();
                 SetArea(nullptr);
@@ -454,9 +541,17 @@ void TPolyLineAreaEditorNoFrame::On_tm_MouseUp(TPluvoMouseEvent *event, bool &ha
             } else {
                 extent->SetByDoubleRect(boxOf(g));
                 SetArea(nullptr);
-                RemoveElementOwners(g);
+                // The editor held it among its children too: it leaves the
+                // editor with the rest and is freed here.
+                const WeakRef<TGeometryElement> gone(g);
                 setGArea(nullptr);
+                if (gone)
+                    freeEverywhere(gone.get());
             }
+            if (others)
+                extent->SetByDoubleRect(
+                    {std::min(extent->MinX(), neighbours.MinX), std::min(extent->MinY(), neighbours.MinY),
+                     std::max(extent->MaxX(), neighbours.MaxX), std::max(extent->MaxY(), neighbours.MaxY)});
             if (!AnnounceChange(extent, true))
                 return;
         }

@@ -11,6 +11,8 @@
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/shapes/e_GeometryElement.h"
 
+#include <vector>
+
 namespace pluvo {
 
 class TRectEntity;
@@ -111,6 +113,12 @@ public:
 
 private:
     void setGArea(TGeometryElement *element);
+    // The areas removed by "delete the area" leave the other map objects
+    // of the layers beside the areas layer that draw them (stands whose
+    // fill is their stand group's area), each the way the object clicked
+    // loses it, so that the map no longer draws them; answers whether
+    // there were any, and their extent in `box`.
+    bool takeFromObjectsBeside(const std::vector<TElement *> &removed, TEntity *oldAreas, TDoubleRect &box);
 
     QString m_newAreasLevel;
     QString m_oldAreasLevel;

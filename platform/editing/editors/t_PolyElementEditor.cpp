@@ -443,7 +443,9 @@ void TPolyElementEditor::On_tm_Keydown(TPluvoKeyEvent *event, bool &handled)
     handled = true;
     switch (key) {
     case vkBack:
-        if (n >= 2 && m_freeToChangeGeometry) {
+        // The vertex at the active end, the one marked by the larger
+        // square.
+        if (n >= 2 && m_freeToChangeGeometry && MayRemoveVertex(m_headerAtTale ? 0 : n - 1)) {
             XORDraw();
             if (m_headerAtTale) {
                 FreeVertex(0);
@@ -644,6 +646,8 @@ void TPolyElementEditor::ForgetElement()
 void TPolyElementEditor::StoreObject()
 {
     const WeakRef<TPolyElementEditor> self(this);
+    if (RefuseStore())
+        return;
     if (TPolyElement *poly = PolyElement()) {
         RecalculateElement();
         TElement *stored = GElement() ? static_cast<TElement *>(GElement()) : poly;
@@ -676,19 +680,24 @@ bool TPolyElementEditor::ConfirmAndStore()
         StoreObject();
         return true;
     }
+    const WeakRef<TPolyElementEditor> self(this);
+    const WeakRef<TPolyElement> held(PolyElement());
+    // Stored when the editor let go of the element: a refused store keeps
+    // it, and editing goes on.
+    const auto stored = [&] { return !self || !held || self->PolyElement() != held.get(); };
     const port::MsgButton answer =
         port::host().ask(ConfirmText(), GetName(),
                          int(port::MsgButton::Yes) | int(port::MsgButton::No) | int(port::MsgButton::Cancel));
     if (answer == port::MsgButton::Yes) {
         CheckAndStoreObject();
-        return true;
+        return stored();
     }
     if (answer == port::MsgButton::No) {
         XORDraw();
         RestoreObject();
         XORDraw();
         StoreObject();
-        return true;
+        return stored();
     }
     return false;
 }
@@ -778,7 +787,7 @@ void TPolyElementEditor::StoreWithoutDialog(TElement *)
 {
     const WeakRef<TPolyElementEditor> self(this);
     TPolyElement *poly = PolyElement();
-    if (!poly)
+    if (!poly || RefuseStore())
         return;
     RecalculateElement();
     TElement *stored = GElement() ? static_cast<TElement *>(GElement()) : poly;
@@ -827,7 +836,8 @@ void TPolyElementEditor::DeleteObject()
 void TPolyElementEditor::DeletePoint()
 {
     TPolyElement *poly = PolyElement();
-    if (!poly || poly->GetCoordsCount() < 2 || m_actualCrdIndex < 0 || !m_freeToChangeGeometry)
+    if (!poly || poly->GetCoordsCount() < 2 || m_actualCrdIndex < 0 || !m_freeToChangeGeometry ||
+        !MayRemoveVertex(m_actualCrdIndex))
         return;
     XORDraw();
     FreeVertex(m_actualCrdIndex);

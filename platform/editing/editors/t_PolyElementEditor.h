@@ -136,6 +136,17 @@ protected:
     // A dragged vertex (the current one) has just taken its new place,
     // between the drawing erased and drawn again.
     virtual void DraggedVertexMoved() {}
+    // Whether the vertex may be removed (Backspace, Delete, the dialog's
+    // vertex deletion); a refusal tells the user why.
+    virtual bool MayRemoveVertex(int index)
+    {
+        (void)index;
+        return true;
+    }
+    // Whether a store would leave the model broken: then it tells the user
+    // why, answers true, and the element stays in the editor, editing
+    // going on.
+    virtual bool RefuseStore() { return false; }
     // Whether a dragged vertex may snap to the line (the edited line itself
     // is never snapped to).
     virtual bool MaySnapTo(const TElement *line) const

@@ -14,6 +14,7 @@
 #include "platform/geometry/spatial/t_QTreeTools.h"
 #include "platform/geometry/spatial/t_SnapTool.h"
 #include "platform/geometry/topology/t_TopologySteps.h"
+#include "platform/port/ui/Host.h"
 
 #include <algorithm>
 #include <cmath>
@@ -169,6 +170,7 @@ void TPolyLineEditorNoFrame::PrepareSnapQTree()
 
 void TPolyLineEditorNoFrame::On_Activate()
 {
+    m_closedBorders.clear();
     SetHighActivity(true);
     SetEditorStatus(gesPrepare);
     m_actualProjectName = QStringLiteral("Main");
@@ -303,6 +305,8 @@ void TPolyLineEditorNoFrame::TakeLine(TElement *line, bool fromNearLines)
         SetGElement(g);
     else if (auto *poly = dynamic_cast<TPolyElement *>(line))
         SetPolyElement(poly);
+    m_closedBorders.clear();
+    rememberClosedBorders(PolyElement());
     if (!fromNearLines)
         SendProjectChange();
     SendInfo();
@@ -355,6 +359,8 @@ void TPolyLineEditorNoFrame::NextNearLine()
 void TPolyLineEditorNoFrame::StoreObject()
 {
     const WeakRef<TPolyLineEditorNoFrame> self(this);
+    if (RefuseStore())
+        return;
     finishNodeEnds();
     TPolyElement *poly = PolyElement();
     TElement *stored = nullptr;
@@ -445,6 +451,7 @@ void TPolyLineEditorNoFrame::gatherNodeEnds(T2DCoordinate *leader)
     const double x = leader->x(), y = leader->y();
     // The ends the node editor would join into this node.
     const auto add = [&](TRectEntity *element, TPolyLineElement *line) {
+        rememberClosedBorders(line);
         for (int i : {0, line->GetCoordsCount() - 1}) {
             T2DCoordinate *end = line->GetCoord(i);
             // Another line sharing the vertex object moves with it anyway;
@@ -460,6 +467,12 @@ void TPolyLineEditorNoFrame::gatherNodeEnds(T2DCoordinate *leader)
     };
     if (auto *own = dynamic_cast<TPolyLineElement *>(PolyElement()))
         add(nullptr, own);
+    linesAt(x, y, add);
+}
+
+void TPolyLineEditorNoFrame::linesAt(double x, double y,
+                                     const std::function<void(TRectEntity *, TPolyLineElement *)> &visit)
+{
     TRectEntityQTree *tree = m_levelQT.get();
     if (!tree)
         return;
@@ -471,8 +484,92 @@ void TPolyLineEditorNoFrame::gatherNodeEnds(T2DCoordinate *leader)
         if (auto *object = dynamic_cast<TGeometryElement *>(e); object && !line)
             line = dynamic_cast<TPolyLineElement *>(object->Geometry());
         if (line && line != PolyElement() && line->GetCoordsCount() > 1)
-            add(dynamic_cast<TRectEntity *>(e), line);
+            visit(dynamic_cast<TRectEntity *>(e), line);
     }
+}
+
+// ------------------------------------------------- borders of the areas
+
+void TPolyLineEditorNoFrame::rememberClosedBorders(TPolyElement *line)
+{
+    if (!line)
+        return;
+    for (int i = 0; i < line->GetOwnersCount(); ++i)
+        if (auto *ring = dynamic_cast<TPolyLineAreaElement *>(line->GetOwnerEntity(i));
+            ring && ring->BorderIsClosed(kNodeTolerance) &&
+            std::none_of(m_closedBorders.begin(), m_closedBorders.end(),
+                         [ring](const WeakRef<TPolyLineAreaElement> &known) { return known.get() == ring; }))
+            m_closedBorders.emplace_back(ring);
+}
+
+int TPolyLineEditorNoFrame::otherEndsAt(int endIndex)
+{
+    TPolyElement *poly = PolyElement();
+    const T2DCoordinate *at = poly ? poly->GetCoord(endIndex) : nullptr;
+    if (!at)
+        return 0;
+    const double x = at->x(), y = at->y();
+    const auto near = [x, y](const T2DCoordinate *v) {
+        return v && std::abs(v->x() - x) < kNodeTolerance && std::abs(v->y() - y) < kNodeTolerance;
+    };
+    const int last = poly->GetCoordsCount() - 1;
+    // The line's other end, when it closes there; every end of the others
+    // (a vertex object they share with the line among them).
+    int ends = near(poly->GetCoord(endIndex == 0 ? last : 0)) ? 1 : 0;
+    std::vector<const TPolyLineElement *> seen;
+    linesAt(x, y, [&](TRectEntity *, TPolyLineElement *line) {
+        if (std::find(seen.begin(), seen.end(), line) != seen.end())
+            return;
+        seen.push_back(line);
+        for (int i : {0, line->GetCoordsCount() - 1})
+            ends += near(line->GetCoord(i));
+    });
+    return ends;
+}
+
+bool TPolyLineEditorNoFrame::MayRemoveVertex(int index)
+{
+    TPolyElement *poly = PolyElement();
+    const int last = poly ? poly->GetCoordsCount() - 1 : -1;
+    if (NewObject() || last < 1 || (index != 0 && index != last))
+        return true;
+    const T2DCoordinate *end = poly->GetCoord(index);
+    const T2DCoordinate *next = poly->GetCoord(index == 0 ? 1 : last - 1);
+    // A vertex doubling the end: the line still ends where it did.
+    if (!end || !next ||
+        (std::abs(end->x() - next->x()) < kNodeTolerance && std::abs(end->y() - next->y()) < kNodeTolerance))
+        return true;
+    // A closed border of an area walks the line from node to node: its end
+    // leaving the node opens the border.
+    for (int i = 0; i < poly->GetOwnersCount(); ++i)
+        if (auto *ring = dynamic_cast<TPolyLineAreaElement *>(poly->GetOwnerEntity(i));
+            ring && ring->BorderIsClosed(kNodeTolerance)) {
+            port::showMessage(QStringLiteral("Koncový bod nelze smazat: linie je hranicí ploch a její koncový bod je "
+                                             "uzlem, ve kterém na ni navazují další hranice. Hranice mezi plochami by "
+                                             "zůstala otevřená. Konec linie lze přesunout tažením, uzel se posune s ním."));
+            return false;
+        }
+    const int others = otherEndsAt(index);
+    if (others == 0)
+        return true;
+    return port::host().ask(QStringLiteral("Koncový bod je uzlem, ve kterém končí další linie (počet: %1). Smazáním se "
+                                           "linie od uzlu odpojí. Smazat koncový bod?")
+                                .arg(others),
+                            GetName(), int(port::MsgButton::Yes) | int(port::MsgButton::No)) == port::MsgButton::Yes;
+}
+
+bool TPolyLineEditorNoFrame::RefuseStore()
+{
+    // A line as it was taken is stored as it was.
+    if (!Modified() || !PolyElement() ||
+        std::none_of(m_closedBorders.begin(), m_closedBorders.end(), [](const WeakRef<TPolyLineAreaElement> &ring) {
+            return ring && !ring->BorderIsClosed(kNodeTolerance);
+        }))
+        return false;
+    port::showMessage(QStringLiteral("Linii nelze uložit: hranice mezi plochami by zůstala otevřená, protože konec linie "
+                                     "už neleží v uzlu, ve kterém na ni navazuje další hranice. Konec linie vraťte do "
+                                     "uzlu, nebo úpravu zrušte klávesou Esc a odpovědí Ne."));
+    return true;
 }
 
 void TPolyLineEditorNoFrame::DraggedVertexMoved()

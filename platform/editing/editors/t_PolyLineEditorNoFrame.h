@@ -9,8 +9,11 @@
 #include "platform/editing/editors/t_PolyElementEditor.h"
 #include "platform/geometry/spatial/e_QTree.h"
 
+#include <functional>
+
 namespace pluvo {
 
+class TPolyLineAreaElement;
 class TRectEntity;
 class TRectEntityQTree;
 
@@ -75,6 +78,14 @@ protected:
     // Not onto a line that follows the dragged end: the node would hold on
     // to where it was.
     bool MaySnapTo(const TElement *line) const override;
+    // The end of a chosen line leaves its node only when no area borders
+    // on the line (its border would open between the areas), and at a
+    // node where other lines end only when the user says so.
+    bool MayRemoveVertex(int index) override;
+    // A changed line whose areas (or those of the lines at a dragged node)
+    // no longer close is not stored: the areas' fills would leave the
+    // border lines and a hole would open between them.
+    bool RefuseStore() override;
     void SetActualLevelAndProject(TEntity *level, TEntity *project)
     {
         m_actualLevel = level;
@@ -102,6 +113,15 @@ private:
     // The ends at the node where the vertex lies, once per vertex an edit
     // drags.
     void gatherNodeEnds(T2DCoordinate *leader);
+    // The areas bordered by the line whose border closes now: an edit
+    // must leave them closed.
+    void rememberClosedBorders(TPolyElement *line);
+    // The layer's other lines whose boxes reach the point, each with what
+    // the layer's tree holds of it.
+    void linesAt(double x, double y, const std::function<void(TRectEntity *, TPolyLineElement *)> &visit);
+    // The ends of the layer's other lines (and the edited line's other
+    // end) lying where the edited line's end lies.
+    int otherEndsAt(int endIndex);
     // The other lines' segments at the node, drawn in XOR.
     void drawNodeEnds();
     // The lines that followed get their boxes, label points, areas and
@@ -120,6 +140,7 @@ private:
     bool m_pressedToChoose = false;
     std::vector<NodeEnd> m_nodeEnds;
     std::vector<WeakRef<T2DCoordinate>> m_nodeLeaders;
+    std::vector<WeakRef<TPolyLineAreaElement>> m_closedBorders;
     ChildField<TRectEntityQTree> m_snapQT;
     QString m_snapLevels;
     QString m_auxLevelName;

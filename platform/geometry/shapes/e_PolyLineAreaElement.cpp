@@ -2,6 +2,8 @@
 
 #include "platform/geometry/shapes/RingRoutines.h"
 
+#include <cmath>
+
 namespace pluvo {
 
 PLUVO_DEFINE_CLASS(TPolyLineAreaElement, TAreaElement, "e_PolyLineAreaElement")
@@ -48,6 +50,33 @@ bool TPolyLineAreaElement::XYIsInsideNoHoles(double x, double y) const
         });
     };
     return IsPointInRingWalk(walk, x, y);
+}
+
+bool TPolyLineAreaElement::BorderIsClosed(double tolerance) const
+{
+    bool any = false, closed = true;
+    double firstX = 0, firstY = 0, lastX = 0, lastY = 0;
+    const auto &lines = Children();
+    for (size_t i = 0; i < lines.size() && closed; ++i) {
+        if (!isPart(lines[i]))
+            continue;
+        const auto *line = static_cast<const TPolyLineElement *>(lines[i]);
+        const bool begin = GetOrigin(int(i));
+        const int n = line->GetCoordsCount();
+        double sx, sy, ex, ey;
+        if (n < 2 || !line->GetOrientedCoord(0, begin, sx, sy) || !line->GetOrientedCoord(n - 1, begin, ex, ey))
+            return false;
+        if (!any) {
+            firstX = sx;
+            firstY = sy;
+        } else {
+            closed = std::abs(sx - lastX) <= tolerance && std::abs(sy - lastY) <= tolerance;
+        }
+        any = true;
+        lastX = ex;
+        lastY = ey;
+    }
+    return any && closed && std::abs(firstX - lastX) <= tolerance && std::abs(firstY - lastY) <= tolerance;
 }
 
 void TPolyLineAreaElement::SetSwapBorder(bool)

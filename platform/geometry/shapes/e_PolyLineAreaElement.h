@@ -32,6 +32,12 @@ public:
     // the area value changes its sign.
     void SetSwapBorder(bool) override;
 
+    // Whether the border walk closes: every border line ends where the
+    // next begins and the last where the first begins, within the
+    // tolerance on each axis. A line whose end left its node (a vertex
+    // added past it or the end removed) opens it.
+    bool BorderIsClosed(double tolerance) const;
+
     // Room for that many border lines: a builder that knows them all adds
     // them without the list growing on the way.
     void ReserveBorderLines(int count) { list().reserve(size_t(count)); }

@@ -991,7 +991,7 @@ TEST_F(MapChecksOnSample, TheStartScriptLoadsTheTopolKindsFromBesideTheProgram)
 }
 
 // An error's text as the list shows it: rounded, the measured value with
-// its unit; other numbers rounded without one.
+// its unit; other numbers rounded without one, an area with "m²".
 TEST(MapErrorTexts, NumbersRoundedAndTheMeasuredValueWithItsUnit)
 {
     const struct {
@@ -1008,6 +1008,10 @@ TEST(MapErrorTexts, NumbersRoundedAndTheMeasuredValueWithItsUnit)
         {"Parcela 123/4 ve skupině 7", "", 1, "Parcela 123/4 ve skupině 7"},
         {"X: 12.345678 Y: 2", "", 1, "X: 12.35 Y: 2"},
         {"9A1", "", 1, "9A1"},
+        // The missing-areas check's area, in square metres.
+        {" Are: 16586.1843", "", 1, " Are: 16586.18 m²"},
+        {"Hole  Are: 300", "", 1, "Hole  Are: 300 m²"},
+        {"JEJICH Are: 50.5", "", 1, "JEJICH Are: 50.50 m²"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(ShownErrorText(QString::fromUtf8(c.text), QString::fromUtf8(c.unit), c.factor), QString::fromUtf8(c.shown))

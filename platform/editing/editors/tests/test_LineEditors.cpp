@@ -71,6 +71,23 @@ protected:
         selectAlso(snapping);
         return snapping;
     }
+    // An area bordered by A, B and a third line from B's end along y = 100
+    // and up to A's start, in a layer of areas of the world; the third line
+    // in the edited layer.
+    TPolyLineAreaElement *areaOfAB(TPolyLineElement *&third, TRectEntity *&areas)
+    {
+        third = MakeLine({{900, 100}, {100, 100}, {100, 400}});
+        layer->AddAndUpdateRect(third);
+        auto *area = new TPolyLineAreaElement;
+        area->AddPolyLine(a.get(), true);
+        area->AddPolyLine(b.get(), true);
+        area->AddPolyLine(third, true);
+        areas = new TRectEntity;
+        areas->AddElement(area);
+        World()->AddElement(areas);
+        area->RecalculateRect();
+        return area;
+    }
     void expectVertex(const TPolyElement *line, int index, double x, double y)
     {
         ASSERT_NE(line->GetCoord(index), nullptr) << index;
@@ -452,16 +469,9 @@ TEST_F(LineEditorTest, AStoredBorderLineMovesTheBoxAndLabelPointOfItsArea)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         expectVertex(a.get(), 1, 500, 400);
-        TPolyLineElement *c3 = MakeLine({{900, 100}, {100, 100}, {100, 400}});
-        layer->AddAndUpdateRect(c3);
-        auto *area = new TPolyLineAreaElement;
-        area->AddPolyLine(a.get(), true);
-        area->AddPolyLine(b.get(), true);
-        area->AddPolyLine(c3, true);
-        auto *areas = new TRectEntity;
-        areas->AddElement(area);
-        World()->AddElement(areas);
-        area->RecalculateRect();
+        TPolyLineElement *c3 = nullptr;
+        TRectEntity *areas = nullptr;
+        TPolyLineAreaElement *area = areaOfAB(c3, areas);
         TAreaPointPlacer placer;
         placer.SetNoProgress(true);
         placer.SetInput(area);
@@ -508,6 +518,109 @@ TEST_F(LineEditorTest, TheRightToChangeBindsTheMouseAndAMissingRightOpensTheDial
     EXPECT_EQ(editor->PolyElement(), a.get()) << "Ctrl+Delete needs the right to delete";
     input->key(vkEscape);
     EXPECT_GE(layer->IndexOf(a.get()), 0);
+}
+
+// The messages and questions the host was given, their texts.
+QStringList textsOf(const port::ScriptedHost &host, const QString &kind)
+{
+    QStringList texts;
+    for (const port::ScriptedHost::Call &call : host.calls)
+        if (call.kind == kind)
+            texts << call.text;
+    return texts;
+}
+
+// An area bordered by A, B and a third line: A's ends are the area's
+// nodes. Backspace at either end (the one the larger square marks, the
+// last vertex or, once the first is pressed, the first) and Delete on an
+// end are refused with the reason, the line keeping its vertices. A click
+// beside the line adds a vertex past the node: the border opens and its
+// store is refused, also when the editor is to be left ("Ano" to the
+// confirm question), the line staying in the editor; Backspace then takes
+// that vertex off (the border closes again) and the line stores, the area
+// as it was.
+TEST_F(LineEditorTest, AnAreasBorderKeepsItsEndsAtItsNodesAndAStoreThatWouldOpenItIsRefused)
+{
+    TPolyLineElement *c3 = nullptr;
+    TRectEntity *areas = nullptr;
+    TPolyLineAreaElement *area = areaOfAB(c3, areas);
+    ASSERT_TRUE(area->BorderIsClosed(1e-4));
+    const double before = std::abs(area->GetArea());
+
+    choose(300, 400);
+    ASSERT_EQ(editor->PolyElement(), a.get());
+    host.clear();
+    input->key(vkBack);
+    input->click(px(100, 400));
+    ASSERT_TRUE(editor->HeaderAtTale()) << "the first vertex is the active end";
+    input->key(vkBack);
+    input->key(vkDelete);
+    const QStringList refused = host.messages();
+    ASSERT_EQ(refused.size(), 3);
+    for (const QString &text : refused)
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Koncový bod nelze smazat: linie je hranicí ploch"))) << text.toStdString();
+    ASSERT_EQ(a->GetCoordsCount(), 3);
+    expectVertex(a.get(), 0, 100, 400);
+    expectVertex(a.get(), 2, 900, 400);
+    EXPECT_TRUE(area->BorderIsClosed(1e-4));
+
+    input->click(px(100, 600));
+    ASSERT_EQ(a->GetCoordsCount(), 4);
+    EXPECT_FALSE(area->BorderIsClosed(1e-4)) << "the line carried on past its node";
+    host.clear();
+    input->key(vkReturn, ssCtrl);
+    EXPECT_EQ(editor->PolyElement(), a.get()) << "not stored, still edited";
+    EXPECT_LT(layer->IndexOf(a.get()), 0);
+    host.answers.push_back(port::MsgButton::Yes);
+    EXPECT_FALSE(editor->IsPossibleToDeactivate()) << "the editor is not left with the line";
+    EXPECT_EQ(editor->PolyElement(), a.get());
+    const QStringList why = host.messages();
+    ASSERT_EQ(why.size(), 2);
+    for (const QString &text : why)
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Linii nelze uložit: hranice mezi plochami by zůstala otevřená")))
+            << text.toStdString();
+
+    input->key(vkBack);
+    ASSERT_EQ(a->GetCoordsCount(), 3);
+    expectVertex(a.get(), 0, 100, 400);
+    EXPECT_TRUE(area->BorderIsClosed(1e-4));
+    input->key(vkReturn, ssCtrl);
+    EXPECT_EQ(editor->PolyElement(), nullptr);
+    EXPECT_GE(layer->IndexOf(a.get()), 0);
+    EXPECT_NEAR(std::abs(area->GetArea()), before, 1e-6);
+    World()->FreeElement(areas);
+    layer->FreeElement(c3);
+}
+
+// A's last vertex is the node where B begins (a vertex object both hold),
+// no area bordering them: Backspace there asks first; "Ne" keeps the end,
+// "Ano" takes it off A while B keeps it. An end where no other line ends
+// goes without a question. Esc and "Ne" put A back, joined to B again.
+TEST_F(LineEditorTest, BackspaceAtAnEndWhereAnotherLineEndsAsksFirst)
+{
+    choose(300, 400);
+    ASSERT_EQ(editor->PolyElement(), a.get());
+    host.clear();
+    host.answers.push_back(port::MsgButton::No);
+    input->key(vkBack);
+    ASSERT_EQ(a->GetCoordsCount(), 3);
+    const QStringList asked = textsOf(host, QStringLiteral("ask"));
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0], QStringLiteral("Koncový bod je uzlem, ve kterém končí další linie (počet: 1). Smazáním se linie "
+                                       "od uzlu odpojí. Smazat koncový bod?"));
+    host.answers.push_back(port::MsgButton::Yes);
+    input->key(vkBack);
+    ASSERT_EQ(a->GetCoordsCount(), 2);
+    expectVertex(a.get(), 1, 500, 400);
+    expectVertex(b.get(), 0, 900, 400);
+    host.clear();
+    input->key(vkBack);
+    EXPECT_EQ(a->GetCoordsCount(), 1) << "the free end goes at once";
+    EXPECT_TRUE(host.calls.empty());
+    host.answers.push_back(port::MsgButton::No);
+    input->key(vkEscape);
+    ASSERT_EQ(a->GetCoordsCount(), 3);
+    EXPECT_EQ(a->GetCoord(2), b->GetCoord(0)) << "joined again";
 }
 
 } // namespace

@@ -233,6 +233,55 @@ TEST_F(AreaEditorTest, AClickInARingStoresANewAreaAndAClickInItDeletesIt)
     EXPECT_EQ(areas->GetCount(), 0);
 }
 
+// An area deleted by its dialog (result 3) leaves the map: the layer of
+// stands beside the areas layer draws it too, one stand as its whole
+// geometry (that stand goes with it), another as one part of two (the
+// other part stays, its box shrinks to it). An object outside the map's
+// layers sharing it, as a check's error element does, keeps it.
+TEST_F(AreaEditorTest, ADeletedAreaLeavesTheObjectsOfTheLayersBesideThatDrawIt)
+{
+    input->click(px(200, 300));
+    ASSERT_EQ(areas->GetCount(), 1);
+    auto *object = dynamic_cast<TGeometryElement *>(areas->Get(0));
+    ASSERT_NE(object, nullptr);
+    const WeakRef<TAreaElement> area(dynamic_cast<TAreaElement *>(object->Geometry()));
+    ASSERT_TRUE(area);
+    auto *stands = new TGeometryElementCollection;
+    stands->SetName(QStringLiteral("Porosty"));
+    static_cast<TEntity *>(World()->FindElementName(QStringLiteral("DATA")))->AddElement(stands);
+    auto *whole = new TGeometryElement;
+    whole->SetGeometry(area.get());
+    stands->AddAndUpdateRect(whole);
+    auto *beside = new TAreaElement;
+    for (const QPointF &p : {QPointF(600, 100), QPointF(700, 100), QPointF(700, 200), QPointF(600, 200), QPointF(600, 100)})
+        beside->AddXY(p.x(), p.y());
+    beside->RecalculateRect();
+    auto *multi = new TMultiAreaElement;
+    multi->AddElement(area.get());
+    multi->AddElement(beside);
+    multi->ResetAndUpdate();
+    auto *twoParts = new TGeometryElement;
+    twoParts->SetGeometry(multi);
+    stands->AddAndUpdateRect(twoParts);
+    auto outside = std::make_unique<TGeometryElementCollection>();
+    auto *error = new TGeometryElement;
+    error->SetGeometry(area.get());
+    outside->AddElement(error);
+    const WeakRef<TGeometryElement> wholeStand(whole), partsStand(twoParts), errorElement(error);
+
+    answer = 3;
+    input->click(px(200, 300));
+    EXPECT_EQ(areas->GetCount(), 0);
+    EXPECT_FALSE(wholeStand) << "the stand drawing the whole area goes with it";
+    ASSERT_TRUE(partsStand);
+    ASSERT_EQ(multi->GetCount(), 1);
+    EXPECT_EQ(multi->Get(0), beside);
+    EXPECT_NEAR(multi->MinX(), 600, 1e-9);
+    ASSERT_TRUE(errorElement);
+    EXPECT_EQ(error->Geometry(), area.get()) << "the error element keeps what it reports";
+    EXPECT_EQ(stands->GetCount(), 1);
+}
+
 TEST_F(AreaEditorTest, AClickOutsideEveryRingChoosesNothing)
 {
     input->click(px(700, 300));

@@ -275,6 +275,41 @@ TEST_F(AreaElements, BorderOfThreeLinesWalksItsDistinctVertices)
     EXPECT_EQ(ab->GetCoord(0)->GetOwnersCount(), 1);
 }
 
+// The border walk closes while each line ends where the next begins, in
+// walk orientation: a line walked the other way still closes it, an end
+// carried past its node, an end taken off, or a wrong origin opens it.
+TEST_F(AreaElements, TheBorderIsClosedWhileEachLineEndsWhereTheNextBegins)
+{
+    const struct {
+        const char *what;
+        std::vector<TDoubleCoord> middle;
+        bool begin;
+        bool closed;
+    } cases[] = {
+        {"as drawn", {{0, 10}, {10, 0}}, true, true},
+        {"drawn the other way, walked from its end", {{10, 0}, {5, 5}, {0, 10}}, false, true},
+        {"within the tolerance of the node", {{0, 10}, {10.00005, 0}}, true, true},
+        {"carried on past its node", {{0, 10}, {10, 0}, {14, -3}}, true, false},
+        {"its end taken off", {{0, 10}, {5, 5}}, true, false},
+        {"walked from the wrong end", {{0, 10}, {10, 0}}, false, false},
+        {"a single vertex", {{0, 10}}, true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto *ab = makeLine({{0, 0}, {0, 10}});
+        auto *bc = new TPolyLineElement;
+        for (const TDoubleCoord &p : c.middle)
+            bc->AddXY(p.X, p.Y);
+        auto *ca = makeLine({{10, 0}, {0, 0}});
+        std::unique_ptr<TPolyLineAreaElement> area(makeBorder({{ab, true}, {bc, c.begin}, {ca, true}}));
+        EXPECT_EQ(area->BorderIsClosed(1e-4), c.closed);
+    }
+    // An island: one line closing on itself.
+    std::unique_ptr<TPolyLineAreaElement> island(makeBorder({{makeLine({{0, 0}, {0, 10}, {10, 0}, {0, 0}}), true}}));
+    EXPECT_TRUE(island->BorderIsClosed(1e-4));
+    EXPECT_FALSE(TPolyLineAreaElement().BorderIsClosed(1e-4)) << "no border at all";
+}
+
 TEST_F(AreaElements, BorderWalkFollowsTheOriginOfEachLine)
 {
     // The same triangle, its middle line drawn the other way.
