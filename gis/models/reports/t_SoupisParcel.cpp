@@ -8,7 +8,6 @@
 #include "platform/core/tools/e_SortedEntity.h"
 #include "platform/geometry/overlay/AreaInsidePoint.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
-#include "platform/geometry/shapes/t_SortElements.h"
 #include "platform/port/codepage/CodePage.h"
 #include "platform/port/excel/Workbook.h"
 #include "platform/port/ui/Host.h"
@@ -179,6 +178,14 @@ void soupisParcelProtocol(const QString &text)
 }
 
 } // namespace
+
+void WriteSoupisParcelNumber(excel::Sheet &sheet, int row, int column, const Tgis_Parcela &parcel)
+{
+    if (parcel.PARCIS() < 0)
+        sheet.setString(row, column, parcel.NumberText());
+    else
+        sheet.setNumber(row, column, parcel.PARCIS());
+}
 
 TSoupisParcel::TSoupisParcel() = default;
 TSoupisParcel::~TSoupisParcel() = default;
@@ -575,17 +582,19 @@ void TSoupisParcel::processKatastr(Tgis_Katastr *area)
         return;
     const QString prefix = QStringLiteral("Katastr: ") + area->GetName() + QStringLiteral("  ");
     SetProgressText(prefix);
-    // The parcels are copied by reference into a working list.
-    Owned<TEntity> parcels(new TEntity);
+    // The parcels are copied by reference into a working list, in the
+    // order the cadastre lists them: building parcels ascend by number as
+    // land parcels do, not by the negative number they are stored with.
+    std::vector<Tgis_Parcela *> ordered;
     if (TEntity *all = area->Parcely())
-        for (TElement *parcel : all->Children())
-            parcels->AddElement(parcel);
+        for (TElement *e : all->Children())
+            if (auto *parcel = dynamic_cast<Tgis_Parcela *>(e))
+                ordered.push_back(parcel);
     SetProgressText(prefix + QStringLiteral("sorting..."));
-    Owned<TSortElementsBy2Integers> sort(new TSortElementsBy2Integers);
-    sort->SetPropertyName(QStringLiteral("Parcis"));
-    sort->SetPropertyName1(QStringLiteral("Parpod"));
-    sort->SetInput(parcels.get());
-    sort->DoIt();
+    std::stable_sort(ordered.begin(), ordered.end(), Tgis_Parcela::ListedBefore);
+    Owned<TEntity> parcels(new TEntity);
+    for (Tgis_Parcela *parcel : ordered)
+        parcels->AddElement(parcel);
 
     if (m_htmlOut) {
         m_htmlOut->openRow();
@@ -673,11 +682,7 @@ void TSoupisParcel::writeParcelRow(Tgis_Parcela *parcel)
         return;
     excel::Sheet &sheet = *m_sheet;
     const int r = m_lastRow;
-    // A building parcel is "st. 45", as the cadastre writes it.
-    if (parcel->PARCIS() < 0)
-        sheet.setString(r, 1, parcel->NumberText());
-    else
-        sheet.setNumber(r, 1, parcel->PARCIS());
+    WriteSoupisParcelNumber(sheet, r, 1, *parcel);
     sheet.setNumber(r, 2, parcel->PARPOD());
     // Hectares to four places, the square metre the cadastre counts in.
     sheet.setNumber(r, 3, SoupisHectares(parcel->Vymera()));
