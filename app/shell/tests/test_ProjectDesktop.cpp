@@ -5,7 +5,8 @@
 // project's; a layer script's map takes one layer choice; every tool that
 // changes the data marks the project, so Ctrl+S saves it and a quit asks;
 // layers imported by the menus are listed in the maps and drawn over the
-// stands, also after a restart; one project gives one picture, opened at
+// stands, also after a restart; the parcel inventory after the cadastral
+// import lists what came in; one project gives one picture, opened at
 // the start or by the menu. The same story runs under a virtual X screen
 // with a window manager for its pictures (ScreenPicture, with
 // VOREM_PROJECT_PICTURE naming the first picture).

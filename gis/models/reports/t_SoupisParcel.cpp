@@ -171,6 +171,20 @@ QString soupisParcelExtraValue(const TElement *from, const QString &name, const 
     return from && from->HasPropertyByName(name) ? from->GetPropertyStringByName(name) : QString();
 }
 
+// The parcels of a list in the order the cadastre lists them: building
+// parcels first, ascending by number as land parcels do, not by the
+// negative number they are stored with.
+std::vector<Tgis_Parcela *> soupisParcelsListed(const TEntity *list)
+{
+    std::vector<Tgis_Parcela *> parcels;
+    if (list)
+        for (TElement *e : list->Children())
+            if (auto *parcel = dynamic_cast<Tgis_Parcela *>(e))
+                parcels.push_back(parcel);
+    std::stable_sort(parcels.begin(), parcels.end(), Tgis_Parcela::ListedBefore);
+    return parcels;
+}
+
 void soupisParcelProtocol(const QString &text)
 {
     // No sender: the tool may be freed before the line is delivered.
@@ -582,18 +596,10 @@ void TSoupisParcel::processKatastr(Tgis_Katastr *area)
         return;
     const QString prefix = QStringLiteral("Katastr: ") + area->GetName() + QStringLiteral("  ");
     SetProgressText(prefix);
-    // The parcels are copied by reference into a working list, in the
-    // order the cadastre lists them: building parcels ascend by number as
-    // land parcels do, not by the negative number they are stored with.
-    std::vector<Tgis_Parcela *> ordered;
-    if (TEntity *all = area->Parcely())
-        for (TElement *e : all->Children())
-            if (auto *parcel = dynamic_cast<Tgis_Parcela *>(e))
-                ordered.push_back(parcel);
+    // The parcels are copied by reference into a working list.
     SetProgressText(prefix + QStringLiteral("sorting..."));
-    std::stable_sort(ordered.begin(), ordered.end(), Tgis_Parcela::ListedBefore);
     Owned<TEntity> parcels(new TEntity);
-    for (Tgis_Parcela *parcel : ordered)
+    for (Tgis_Parcela *parcel : soupisParcelsListed(area->Parcely()))
         parcels->AddElement(parcel);
 
     if (m_htmlOut) {
@@ -843,10 +849,7 @@ void TSoupisParcel::processKultury()
         TEntity *parcels = area ? area->Parcely() : nullptr;
         if (!parcels)
             continue;
-        for (TElement *e : parcels->Children()) {
-            auto *parcel = dynamic_cast<Tgis_Parcela *>(e);
-            if (!parcel)
-                continue;
+        for (Tgis_Parcela *parcel : soupisParcelsListed(parcels)) {
             // The first part of the forest decides.
             for (TElement *c : parcel->Children()) {
                 auto *part = dynamic_cast<Tgis_ParcelaCast *>(c);
@@ -983,7 +986,7 @@ void TSoupisParcel::writeKulturySheet(const QString &title, const QString &extra
             const bool whole = !partial && parcel->Vymera() > 0;
             sheet.setNumber(r, 1, parcel->KU_KOD());
             sheet.setString(r, 2, parcel->KU_Nazev());
-            sheet.setNumber(r, 3, parcel->Cislo());
+            WriteSoupisParcelNumber(sheet, r, 3, *parcel);
             if (parcel->PARPOD() > 0)
                 sheet.setNumber(r, 4, parcel->PARPOD());
             if (partial)

@@ -1,8 +1,9 @@
 // The parcel inventory by cadastral area and parcel on small hand-made
 // layers: a parcel split between two stand groups, partial parcels within
 // and beyond the tolerance, a parcel with no forest, one whose lines close
-// no area, a parcel without parts; the worksheet read back by openpyxl
-// and the HTML table checked as text.
+// no area, a parcel without parts; building parcels in the cadastre's
+// order in every variant; the worksheet read back by openpyxl and the HTML
+// table checked as text.
 
 #include "platform/port/excel/tests/ExcelTestSupport.h"
 
