@@ -962,10 +962,12 @@ TInterpretScript *BuildSampleInterpretScript()
     bind(4, TTopolPointElement::staticClass(), numberLabels);
     // Parcel parts (of a cadastral import, or the sample's own) are drawn
     // as their numbers only: their borders are the parcel lines, and a fill
-    // would hide the stands under them.
+    // would hide the stands under them. A number is written as the
+    // cadastre writes it, a building parcel "st. 45" (its name is "-45").
     if (const ClassInfo *parts = GetRegisteredClass(QStringLiteral("Tgis_ParcelaCast"))) {
         auto *parcelLabels = new TGeneralTextInterpret;
         setUpLabels(*parcelLabels, kParcelLabelHeight, kParcelLabelColour);
+        parcelLabels->SetPropText(QStringLiteral("NameKN"));
         parcelLabels->SetProcessClassName(parts->name);
         bind(4, *parts, parcelLabels);
     }

@@ -5,7 +5,8 @@
 // project's; a layer script's map takes one layer choice; every tool that
 // changes the data marks the project, so Ctrl+S saves it and a quit asks;
 // layers imported by the menus are listed in the maps and drawn over the
-// stands, also after a restart; one project gives one picture, opened at
+// stands, also after a restart; the parcel inventory after the cadastral
+// import lists what came in; one project gives one picture, opened at
 // the start or by the menu. The same story runs under a virtual X screen
 // with a window manager for its pictures (ScreenPicture, with
 // VOREM_PROJECT_PICTURE naming the first picture).
@@ -35,6 +36,8 @@
 #include "app/shell/tests/ProgramDesktopTest.h"
 #include "app/shell/tests/entries/EntryCases.h"
 #include "gis/models/cadastre/tests/ExchangeFileGenerator.h"
+#include "gis/models/parcels/e_ParcelModel.h"
+#include "gis/models/parcels/t_ParcelModelSelector.h"
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/core/modelfile/ModelFileReader.h"
 #include "platform/core/modelfile/ModelFileWriter.h"
@@ -42,6 +45,8 @@
 #include "platform/core/world/ModelChanged.h"
 #include "platform/core/world/e_World.h"
 #include "platform/display/e_Device.h"
+#include "platform/display/e_InterpretScript.h"
+#include "platform/display/renderers/t_GeneralInterprets.h"
 #include "platform/display/Colors.h"
 #include "platform/display/e_Page.h"
 #include "platform/display/symbology/StrokeFont.h"
@@ -58,6 +63,7 @@
 #include "platform/port/bde/paradox/FileSetJournal.h"
 #include "platform/port/bde/paradox/tests/SaveFaults.h"
 #include "platform/port/bde/tests/DbaseFileRows.h"
+#include "platform/port/excel/tests/ExcelTestSupport.h"
 #include "platform/exchange/topol/TopolBlockSave.h"
 #include "platform/exchange/topol/e_Registers.h"
 #include "platform/exchange/topol/t_TopolBlokReader.h"
@@ -82,6 +88,7 @@
 #include <QTreeView>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QJsonObject>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QStatusBar>
@@ -97,6 +104,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <tuple>
 
 #include <unistd.h>
 
@@ -526,10 +534,10 @@ protected:
         return repaired;
     }
     // The cadastral exchange file of four parcels imported by the menu.
-    QString importParcels()
+    QString importParcels(const cadastretest::ExchangeFileOptions &options = cadastretest::InsideSampleNorthPart())
     {
         const QString file = QDir(programFolder()).filePath(QStringLiteral("obec.vfk"));
-        cadastretest::WriteExchangeFile(file, cadastretest::InsideSampleNorthPart());
+        cadastretest::WriteExchangeFile(file, options);
         host.chosenFiles = {file};
         QAction *item = scriptItem(desktop->Window(), QStringLiteral("Import výměnného formátu (VFK)…"));
         if (!item)
@@ -1294,6 +1302,117 @@ TEST_F(ProjectDesktop, ImportedLayersAreDrawnOverIntactStandsAndAgainAfterAResta
     for (const char *layer : {"cesta", "SMALL", "Mokrady"})
         EXPECT_TRUE(modelData()->FindElementName(QString::fromLatin1(layer))) << layer;
     checkDrawn(pictureAt(map, unit), "after a restart");
+}
+
+// The parcel inventory by parcel after the exchange-file import, both run
+// by their menu items on the program's own start, read back by openpyxl:
+// a parcel kept only in the land register with two parts (a PK parcel 515
+// of 4120 and 2875 m², no drawing) is listed once with the sum of its
+// parts, 0.6995 ha; building parcels come first, ascending by number and
+// subdivision as the land parcels do; the map labels the drawn building
+// parcel "st. 4", as the cadastre writes it. With VOREM_SCREENSHOT_DIR set
+// the workbook and the map around the building parcel are kept there.
+TEST_F(ProjectDesktop, TheParcelInventoryAfterTheImportSumsAParcelsPartsAndListsBuildingParcelsInOrder)
+{
+    TGraphicForm *map = startWith(QDir(sampleFolder()).filePath(QStringLiteral("Vzor.ZPR")));
+    ASSERT_TRUE(map);
+    // The four drawn parcels (1, 2/2, 3, st. 4) in an area of their own,
+    // whatever an earlier import left in the sample; the register's rows
+    // in the order.
+    cadastretest::ExchangeFileOptions options = cadastretest::InsideSampleNorthPart();
+    options.firstArea = 684321;
+    options.owners = false;
+    for (const auto &[number, subdivision, building] :
+         {std::tuple{45, 0, true}, {13, 1, true}, {13, 2, true}, {12, 0, true}, {2, 0, true}, {1, 0, true},
+          {100, 3, false}, {7, 0, false}})
+        options.registerOnly.push_back({684321, number, subdivision, building, 0, 0, 500});
+    options.registerOnly.push_back({684321, 515, 0, false, 4, 1, 4120});
+    options.registerOnly.push_back({684321, 515, 0, false, 4, 2, 2875});
+    host.clear();
+    ASSERT_FALSE(importParcels(options).isEmpty());
+    EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join(u'|').toStdString();
+
+    // The label the window's renderer writes on the building parcel.
+    auto *parcels = ElementAs<Tgis_ParcelModel>(FindModelInProjectData(Tgis_ParcelModel::staticClass()));
+    ASSERT_TRUE(parcels);
+    Tgis_Katastr *area = parcels->GetKatastrCislo(684321);
+    ASSERT_TRUE(area);
+    Tgis_Parcela *building = area->GetParcelaCislo(-4, 0, -1);
+    ASSERT_TRUE(building && building->FirstPart());
+    Tgis_ParcelaCast *part = building->FirstPart();
+    ASSERT_TRUE(part->Geometry()) << "the building parcel is drawn";
+    QStringList labels;
+    TInterpretScript *script = map->InterpretScript();
+    ASSERT_TRUE(script);
+    for (int pass = 0; pass < script->PassesCount(); ++pass)
+        for (TElement *node : script->PassList(pass)->Children())
+            if (auto *bound = dynamic_cast<TISInstance *>(node); bound && bound->ItsMyElement(part))
+                if (auto *writer = dynamic_cast<TGeneralTextInterpret *>(bound->InterpretForElement(part)))
+                    labels << writer->LabelText(part).trimmed();
+    EXPECT_EQ(labels, QStringList{QStringLiteral("st. 4")});
+    const QByteArray pictures = qgetenv("VOREM_SCREENSHOT_DIR");
+    {
+        const QImage around = pictureAt(map, TDoubleRect{part->MinX() - 60, part->MinY() - 40, part->MaxX() + 60,
+                                                         part->MaxY() + 40});
+        ASSERT_FALSE(around.isNull());
+        if (!pictures.isEmpty())
+            around.save(QDir(QString::fromLocal8Bit(pictures)).filePath(QStringLiteral("vorem_building_parcel_label.png")));
+    }
+
+    // LHP › Soupisy › Soupis parcel podle parcel…, "Spustit".
+    for (QDirIterator it(sampleFolder(), {QStringLiteral("Soupis parcel podle parcel*.xlsx")}, QDir::Files,
+                         QDirIterator::Subdirectories);
+         it.hasNext();)
+        QFile::remove(it.next());
+    QAction *inventory = scriptItem(desktop->Window(), QStringLiteral("Soupis parcel podle parcel…"));
+    ASSERT_TRUE(inventory);
+    const std::unique_ptr<QTimer> run = answerDialogOnce(
+        20, [](QDialog *d) { return d->objectName() == QLatin1String("SoupisDialog"); },
+        [](QDialog *d) { d->findChild<QPushButton *>(QStringLiteral("b_Spustit"))->click(); });
+    inventory->trigger();
+    settle();
+    QStringList books;
+    for (QDirIterator it(sampleFolder(), {QStringLiteral("Soupis parcel podle parcel.xlsx")}, QDir::Files,
+                         QDirIterator::Subdirectories);
+         it.hasNext();)
+        books << it.next();
+    ASSERT_EQ(books.size(), 1) << host.messages().join(u'|').toStdString();
+    const auto removeBook = qScopeGuard([&] { QFile::remove(books[0]); });
+    if (!pictures.isEmpty())
+        QFile::copy(books[0], QDir(QString::fromLocal8Bit(pictures)).filePath(QStringLiteral("vorem_soupis_parcel.xlsx")));
+    QString missing;
+    const QJsonObject json = ::excel::test::ReadBackWithOpenpyxl(books[0], &missing);
+    if (!missing.isEmpty())
+        GTEST_SKIP() << "python3-openpyxl is not installed: " << missing.toStdString();
+    const QJsonObject cells = ::excel::test::SheetCells(json, QStringLiteral("Soupis parcel"));
+    const auto text = [&](char column, int row) {
+        const QJsonValue v = cells.value(QLatin1Char(column) + QString::number(row));
+        return v.isDouble() ? QString::number(v.toDouble(), 'g', 10) : v.toString();
+    };
+    // The area's block: from its heading to its sum row.
+    int heading = 0;
+    for (int r = 1; r < 500 && !heading; ++r)
+        if (text('A', r).startsWith(QStringLiteral("Katastr: 684321 ")))
+            heading = r;
+    ASSERT_GT(heading, 0) << "no block of the cadastral area 684321";
+    QStringList listed;
+    int sums = 0;
+    double parcel515 = -1;
+    for (int r = heading + 3; r < heading + 40; ++r) {
+        if (text('B', r) == QStringLiteral("SUMA: ")) {
+            sums = r;
+            break;
+        }
+        const QString sub = text('B', r);
+        listed << text('A', r) + (sub == u"0" ? QString() : u'/' + sub);
+        if (text('A', r) == u"515")
+            parcel515 = cells.value(QStringLiteral("C%1").arg(r)).toDouble();
+    }
+    EXPECT_EQ(listed.join(u' ').toStdString(),
+              "st. 1 st. 2 st. 4 st. 12 st. 13/1 st. 13/2 st. 45 1 2/2 3 7 100/3 515");
+    EXPECT_DOUBLE_EQ(parcel515, 0.6995) << "the official area of both parts";
+    EXPECT_GT(sums, 0);
+    EXPECT_EQ(text('C', sums), QStringLiteral("=SUM(C%1:C%2)").arg(heading + 3).arg(sums - 1));
 }
 
 // One project gives one picture: the sample and its renamed copy, each

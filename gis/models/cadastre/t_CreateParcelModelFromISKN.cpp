@@ -257,6 +257,7 @@ void TCreateParcelModelFromISKN::PrepareData()
     m_currentOB = nullptr;
     m_currentDPM = nullptr;
     m_parcelIndex.clear();
+    m_areaRead.clear();
     m_modelRows.clear();
     m_txNopar = 0;
     m_endMark = false;
@@ -490,6 +491,7 @@ void TCreateParcelModelFromISKN::applyModelRows()
         }
         applyPar(row);
     }
+    m_areaRead.clear();
     m_modelRows.clear();
     m_modelRows.shrink_to_fit();
 }
@@ -516,7 +518,15 @@ void TCreateParcelModelFromISKN::applyPar(const IsknParcelRow &row)
     default:
         break;
     }
-    parcel->SetVymera(row.vymera);
+    // A parcel of several parts has a row for each part, each with the
+    // part's own area: the parcel's area is their sum. The first row of
+    // the run replaces what the parcel held.
+    if (m_areaRead.contains(parcel)) {
+        parcel->SetAddVymera(row.vymera);
+    } else {
+        parcel->SetVymera(row.vymera);
+        m_areaRead.insert(parcel);
+    }
     part->SetVymera(row.vymera);
     part->SetPK_Dil(row.dil);
     part->SetTEL_ID(row.telId);

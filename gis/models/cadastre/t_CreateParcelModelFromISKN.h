@@ -199,6 +199,10 @@ private:
     };
     std::unordered_map<const Tgis_Katastr *, std::unordered_map<ParcelKey, Tgis_Parcela *, ParcelKeyHash>>
         m_parcelIndex;
+    // The parcels whose official area a row of this run gave: a parcel's
+    // area is the sum of its parts' (the rows of its parts, DIL_PARCELY),
+    // whatever it held before the run.
+    QSet<const Tgis_Parcela *> m_areaRead;
     std::vector<std::variant<IsknAreaRow, IsknParcelRow>> m_modelRows;
 };
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -330,6 +331,17 @@ QString ParcelNumberKind::Designation(int number, int subdivision)
 QString ParcelNumberKind::DesignationDitto(int number, int subdivision)
 {
     return subdivision > 0 ? QStringLiteral("../") + QString::number(subdivision) : QString::number(number);
+}
+
+QString ParcelNumberKind::CadastreText(int number, int subdivision)
+{
+    return number < 0 ? QStringLiteral("st. ") + Designation(-number, subdivision) : Designation(number, subdivision);
+}
+
+bool ParcelNumberKind::ListedBefore(int number, int subdivision, int otherNumber, int otherSubdivision)
+{
+    const auto key = [](int n, int s) { return std::tuple(n >= 0, n < 0 ? -qint64(n) : qint64(n), s); };
+    return key(number, subdivision) < key(otherNumber, otherSubdivision);
 }
 
 } // namespace pluvo

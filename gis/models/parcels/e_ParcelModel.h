@@ -348,6 +348,14 @@ struct ParcelNumberKind {
     // "123/4" from a number and a subdivision above 0; ditto form "../4".
     static QString Designation(int number, int subdivision);
     static QString DesignationDitto(int number, int subdivision);
+    // The designation as the cadastre writes it: a building parcel (a
+    // negative number) "st. 45", "st. 13/1", a land parcel "45", "13/1".
+    static QString CadastreText(int number, int subdivision);
+    // The order the cadastre lists parcels in: building parcels before
+    // land parcels, each kind by its number and then its subdivision,
+    // all ascending ("st. 12", "st. 13/1", "st. 13/2", "st. 45", "7",
+    // "100/3").
+    static bool ListedBefore(int number, int subdivision, int otherNumber, int otherSubdivision);
 };
 
 // A parcel: its name is the parcel number, "/" and the subdivision when
@@ -384,8 +392,11 @@ public:
     // The number as the cadastre writes it: a building parcel (stored
     // negative) as "st. 45", a land parcel as "45".
     QString NumberText() const;
-    // ... with the subdivision after "/" when there is one ("st. 13/1").
+    // ... with the subdivision after "/" when there is one ("st. 13/1");
+    // published as NameKN.
     QString Designation() const;
+    // The cadastre's order of parcels (ParcelNumberKind::ListedBefore).
+    static bool ListedBefore(const Tgis_Parcela *a, const Tgis_Parcela *b);
     int PARPOD() const { return m_parpod; }
     void SetPARPOD(int v);
     quint8 PAR_SKU_KN() const;
@@ -557,12 +568,20 @@ public:
     QString ParName() const;
     QString ParNameAbs() const;
     QString ParNameAbsDTTO() const;
+    // The part's name as the cadastre writes the parcel ("st. 45", and
+    // "515.2" for the second part of a parcel of several); the map's
+    // label of the part. "?" without a parcel.
+    QString NameKN() const;
     QString PKName() const { return ParcelNumberKind::Designation(m_pkcis, m_pkpod); }
     // Splits at the first "/": PKCIS from the left, PKPOD from the right.
     void SetPKName(const QString &text);
     QString PKNameDtto() const { return ParcelNumberKind::DesignationDitto(m_pkcis, m_pkpod); }
 
 private:
+    // The parcel's name by `parcelName`, and "." and the part's number
+    // when the parcel has several parts; "?" without a parcel.
+    QString partName(QString (Tgis_Parcela::*parcelName)() const) const;
+
     int m_lvc = 0;
     int m_kulturaC = 0;
     int m_pkcis = 0;

@@ -50,6 +50,7 @@ void Tgis_ParcelaCast::declareProperties(PropertyTable<Tgis_ParcelaCast> &t)
     t.readOnly("ParName", &Self::ParName);
     t.readOnly("ParNameAbs", &Self::ParNameAbs);
     t.readOnly("ParNameAbsDTTO", &Self::ParNameAbsDTTO);
+    t.readOnly("NameKN", &Self::NameKN);
     t.add("PKName", &Self::PKName, &Self::SetPKName).stored(false);
     t.readOnly("PKNameDtto", &Self::PKNameDtto);
     t.add("PK", &Self::PK, &Self::SetPK).stored(false);
@@ -105,14 +106,19 @@ Tgis_Parcela *Tgis_ParcelaCast::Parcela() const
     return ElementAs<Tgis_Parcela>(FindOwnerClass(Tgis_Parcela::staticClass()));
 }
 
-QString Tgis_ParcelaCast::GetName() const
+QString Tgis_ParcelaCast::partName(QString (Tgis_Parcela::*parcelName)() const) const
 {
     const Tgis_Parcela *parcel = Parcela();
     if (!parcel)
         return QStringLiteral("?");
     if (parcel->PartCount() > 1)
-        return parcel->GetName() + QLatin1Char('.') + QString::number(PARCAST());
-    return parcel->GetName();
+        return (parcel->*parcelName)() + QLatin1Char('.') + QString::number(PARCAST());
+    return (parcel->*parcelName)();
+}
+
+QString Tgis_ParcelaCast::GetName() const
+{
+    return partName(&Tgis_Parcela::GetName);
 }
 
 Tgis_Katastr *Tgis_ParcelaCast::GetKatastr() const
@@ -291,6 +297,11 @@ QString Tgis_ParcelaCast::ParName() const
 {
     const Tgis_Parcela *parcel = Parcela();
     return parcel ? parcel->GetName() : QStringLiteral("?");
+}
+
+QString Tgis_ParcelaCast::NameKN() const
+{
+    return partName(&Tgis_Parcela::Designation);
 }
 
 QString Tgis_ParcelaCast::ParNameAbs() const

@@ -36,6 +36,7 @@ void Tgis_Parcela::declareProperties(PropertyTable<Tgis_Parcela> &t)
     t.add("ParZar_Text", &Self::ParZar_Text, &Self::SetParZar_Text).stored(false);
     t.add("PUPFL_Text", &Self::PUPFL_Text, &Self::SetPUPFL_Text).stored(false);
     t.add("PK", &Self::PK, &Self::SetPK);
+    t.readOnly("NameKN", &Self::Designation);
     PublishMethod<Self>("Tgis_Parcela", "CreateParCast", &Self::CreateParCast);
     PublishMethod<Self>("Tgis_Parcela", "GetParCastByXY", &Self::GetParCastByXY);
     PublishMethod<Self>("Tgis_Parcela", "GetParcastPKCislo", &Self::GetParcastPKCislo);
@@ -75,7 +76,12 @@ QString Tgis_Parcela::NumberText() const
 
 QString Tgis_Parcela::Designation() const
 {
-    return m_parpod > 0 ? NumberText() + QLatin1Char('/') + QString::number(m_parpod) : NumberText();
+    return ParcelNumberKind::CadastreText(PARCIS(), m_parpod);
+}
+
+bool Tgis_Parcela::ListedBefore(const Tgis_Parcela *a, const Tgis_Parcela *b)
+{
+    return ParcelNumberKind::ListedBefore(a->PARCIS(), a->PARPOD(), b->PARCIS(), b->PARPOD());
 }
 
 void Tgis_Parcela::SetName(const QString &name)

@@ -53,6 +53,7 @@ void Tgis_ParcelaCast_Props::declareProperties(PropertyTable<Tgis_ParcelaCast_Pr
     t.readOnly("ParName", &Self::ParName);
     t.readOnly("ParNameAbs", &Self::ParNameAbs);
     t.readOnly("ParNameAbsDTTO", &Self::ParNameAbsDTTO);
+    t.readOnly("NameKN", &Self::NameKN);
     t.readOnly("PKName", &Self::PKName);
     t.readOnly("PKNameDtto", &Self::PKNameDtto);
     t.readOnly("PK_Text", &Self::PK_Text);
@@ -136,6 +137,11 @@ QString Tgis_ParcelaCast_Props::ParNameAbs() const
 QString Tgis_ParcelaCast_Props::ParNameAbsDTTO() const
 {
     return ParcelNumberKind::DesignationDitto(PARCISAbs(), m_parpod);
+}
+
+QString Tgis_ParcelaCast_Props::NameKN() const
+{
+    return ParcelNumberKind::CadastreText(m_parcis, m_parpod);
 }
 
 QString Tgis_ParcelaCast_Props::PKName() const

@@ -26,6 +26,8 @@ public:
     QString ParName() const;
     QString ParNameAbs() const;
     QString ParNameAbsDTTO() const;
+    // The parcel as the cadastre writes it ("st. 45"), as a part's.
+    QString NameKN() const;
     QString PKName() const;
     QString PKNameDtto() const;
     QString PK_Text() const;

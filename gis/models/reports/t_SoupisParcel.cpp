@@ -8,7 +8,6 @@
 #include "platform/core/tools/e_SortedEntity.h"
 #include "platform/geometry/overlay/AreaInsidePoint.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
-#include "platform/geometry/shapes/t_SortElements.h"
 #include "platform/port/codepage/CodePage.h"
 #include "platform/port/excel/Workbook.h"
 #include "platform/port/ui/Host.h"
@@ -172,6 +171,20 @@ QString soupisParcelExtraValue(const TElement *from, const QString &name, const 
     return from && from->HasPropertyByName(name) ? from->GetPropertyStringByName(name) : QString();
 }
 
+// The parcels of a list in the order the cadastre lists them: building
+// parcels first, ascending by number as land parcels do, not by the
+// negative number they are stored with.
+std::vector<Tgis_Parcela *> soupisParcelsListed(const TEntity *list)
+{
+    std::vector<Tgis_Parcela *> parcels;
+    if (list)
+        for (TElement *e : list->Children())
+            if (auto *parcel = dynamic_cast<Tgis_Parcela *>(e))
+                parcels.push_back(parcel);
+    std::stable_sort(parcels.begin(), parcels.end(), Tgis_Parcela::ListedBefore);
+    return parcels;
+}
+
 void soupisParcelProtocol(const QString &text)
 {
     // No sender: the tool may be freed before the line is delivered.
@@ -179,6 +192,14 @@ void soupisParcelProtocol(const QString &text)
 }
 
 } // namespace
+
+void WriteSoupisParcelNumber(excel::Sheet &sheet, int row, int column, const Tgis_Parcela &parcel)
+{
+    if (parcel.PARCIS() < 0)
+        sheet.setString(row, column, parcel.NumberText());
+    else
+        sheet.setNumber(row, column, parcel.PARCIS());
+}
 
 TSoupisParcel::TSoupisParcel() = default;
 TSoupisParcel::~TSoupisParcel() = default;
@@ -576,16 +597,10 @@ void TSoupisParcel::processKatastr(Tgis_Katastr *area)
     const QString prefix = QStringLiteral("Katastr: ") + area->GetName() + QStringLiteral("  ");
     SetProgressText(prefix);
     // The parcels are copied by reference into a working list.
-    Owned<TEntity> parcels(new TEntity);
-    if (TEntity *all = area->Parcely())
-        for (TElement *parcel : all->Children())
-            parcels->AddElement(parcel);
     SetProgressText(prefix + QStringLiteral("sorting..."));
-    Owned<TSortElementsBy2Integers> sort(new TSortElementsBy2Integers);
-    sort->SetPropertyName(QStringLiteral("Parcis"));
-    sort->SetPropertyName1(QStringLiteral("Parpod"));
-    sort->SetInput(parcels.get());
-    sort->DoIt();
+    Owned<TEntity> parcels(new TEntity);
+    for (Tgis_Parcela *parcel : soupisParcelsListed(area->Parcely()))
+        parcels->AddElement(parcel);
 
     if (m_htmlOut) {
         m_htmlOut->openRow();
@@ -673,11 +688,7 @@ void TSoupisParcel::writeParcelRow(Tgis_Parcela *parcel)
         return;
     excel::Sheet &sheet = *m_sheet;
     const int r = m_lastRow;
-    // A building parcel is "st. 45", as the cadastre writes it.
-    if (parcel->PARCIS() < 0)
-        sheet.setString(r, 1, parcel->NumberText());
-    else
-        sheet.setNumber(r, 1, parcel->PARCIS());
+    WriteSoupisParcelNumber(sheet, r, 1, *parcel);
     sheet.setNumber(r, 2, parcel->PARPOD());
     // Hectares to four places, the square metre the cadastre counts in.
     sheet.setNumber(r, 3, SoupisHectares(parcel->Vymera()));
@@ -838,10 +849,7 @@ void TSoupisParcel::processKultury()
         TEntity *parcels = area ? area->Parcely() : nullptr;
         if (!parcels)
             continue;
-        for (TElement *e : parcels->Children()) {
-            auto *parcel = dynamic_cast<Tgis_Parcela *>(e);
-            if (!parcel)
-                continue;
+        for (Tgis_Parcela *parcel : soupisParcelsListed(parcels)) {
             // The first part of the forest decides.
             for (TElement *c : parcel->Children()) {
                 auto *part = dynamic_cast<Tgis_ParcelaCast *>(c);
@@ -978,7 +986,7 @@ void TSoupisParcel::writeKulturySheet(const QString &title, const QString &extra
             const bool whole = !partial && parcel->Vymera() > 0;
             sheet.setNumber(r, 1, parcel->KU_KOD());
             sheet.setString(r, 2, parcel->KU_Nazev());
-            sheet.setNumber(r, 3, parcel->Cislo());
+            WriteSoupisParcelNumber(sheet, r, 3, *parcel);
             if (parcel->PARPOD() > 0)
                 sheet.setNumber(r, 4, parcel->PARPOD());
             if (partial)

@@ -46,6 +46,11 @@ inline double SoupisHectares(double value)
     return std::round(value * 10000.0) / 10000.0;
 }
 
+// A parcel's number in its cell: a land parcel's as a number, a building
+// parcel's as the cadastre writes it, "st. 45", told apart from land
+// parcel 45.
+void WriteSoupisParcelNumber(excel::Sheet &sheet, int row, int column, const Tgis_Parcela &parcel);
+
 // What the forest overlay of one parcel found.
 struct ParcelOverlay {
     // The stands (or, by parcel group, the stand groups) on the parcel,

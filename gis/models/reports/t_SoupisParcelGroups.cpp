@@ -45,12 +45,11 @@ int soupisGroupsNumber(const QString &designation)
     return number;
 }
 
-// Parcels in order of number, then subdivision; equal ones keep their order.
+// Parcels in the cadastre's order (building parcels first, each kind by
+// number, then subdivision); equal ones keep their order.
 void soupisGroupsSortParcels(std::vector<Tgis_Parcela *> &parcels)
 {
-    std::stable_sort(parcels.begin(), parcels.end(), [](const Tgis_Parcela *a, const Tgis_Parcela *b) {
-        return std::pair(a->PARCIS(), a->PARPOD()) < std::pair(b->PARCIS(), b->PARPOD());
-    });
+    std::stable_sort(parcels.begin(), parcels.end(), Tgis_Parcela::ListedBefore);
 }
 
 const QString kSoupisGroupsText = QStringLiteral("@");
@@ -169,8 +168,9 @@ void TSoupisParcel::processKatastrBySkp(Tgis_Katastr *givenArea)
             named->SetName(group->Comment());
             keyed.push_back({{named->PARCIS(), named->PARPOD()}, group});
         }
-        std::stable_sort(keyed.begin(), keyed.end(),
-                         [](const auto &a, const auto &b) { return a.first < b.first; });
+        std::stable_sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) {
+            return ParcelNumberKind::ListedBefore(a.first.first, a.first.second, b.first.first, b.first.second);
+        });
         for (size_t i = 0; i < keyed.size(); ++i)
             ordered[i] = keyed[i].second;
     }
@@ -367,7 +367,7 @@ bool TSoupisParcel::processParcelaBySkp(Tgis_Parcela *parcel, Tgis_SkupinaParcel
         if (parcel->Multiparcela() || overlay.partial)
             sheet.setString(r, 2, QStringLiteral("č."));
     }
-    sheet.setNumber(r, 3, parcel->PARCISAbs());
+    WriteSoupisParcelNumber(sheet, r, 3, *parcel);
     if (parcel->PARPOD() > 0)
         sheet.setNumber(r, 4, parcel->PARPOD());
     sheet.setNumber(r, 5, area);
@@ -442,7 +442,7 @@ void TSoupisParcel::processGroupZero(Tgis_SkupinaParcel *group)
     sheet.setString(m_lastRow++, 1, QStringLiteral("Parcely s výměrou pod 0,0050 ha:"));
     for (Tgis_Parcela *parcel : parcels) {
         const int r = m_lastRow;
-        sheet.setNumber(r, 3, parcel->PARCISAbs());
+        WriteSoupisParcelNumber(sheet, r, 3, *parcel);
         if (parcel->PARPOD() > 0)
             sheet.setNumber(r, 4, parcel->PARPOD());
         double area = 0;
@@ -607,8 +607,7 @@ void TSoupisParcel::processPorost(Tgis_Porost *stand)
             if (!m_byPsk || e.standGroup == block)
                 rows.push_back(&e);
         std::stable_sort(rows.begin(), rows.end(), [](const Entry *a, const Entry *b) {
-            return std::pair(a->parcel->PARCIS(), a->parcel->PARPOD()) <
-                   std::pair(b->parcel->PARCIS(), b->parcel->PARPOD());
+            return Tgis_Parcela::ListedBefore(a->parcel, b->parcel);
         });
         for (const Entry *e : rows) {
             const double hectares = e->area / 10000.0;
@@ -623,11 +622,7 @@ void TSoupisParcel::processPorost(Tgis_Porost *stand)
             sheet.setNumber(r, 5, e->parcel->KU_KOD());
             if (Tgis_Katastr *area = e->parcel->Katastr())
                 sheet.setString(r, 6, soupisGroups1250(area->Nazev()));
-            // A building parcel is "st. 45", told apart from land parcel 45.
-            if (e->parcel->PARCIS() < 0)
-                sheet.setString(r, 7, e->parcel->NumberText());
-            else
-                sheet.setNumber(r, 7, e->parcel->PARCIS());
+            WriteSoupisParcelNumber(sheet, r, 7, *e->parcel);
             sheet.setNumber(r, 8, e->parcel->PARPOD());
             sheet.setNumber(r, 9, SoupisHectares(e->parcel->Vymera()));
             sheet.setNumber(r, 10, SoupisHectares(hectares));

@@ -4,6 +4,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cmath>
 
 namespace pluvo::cadastretest {
@@ -53,7 +54,7 @@ GeneratedExchangeFile WriteExchangeFile(const QString &path, const ExchangeFileO
             nodeX[size_t(nodeIndex(i, j))] =
                 o.originX + j * cell + (inner ? 0.1 * cell * efgSpread(j, i) : 0.0);
         }
-    const auto areaOf = [&](int c) { return 600001 + c * areas / cols; };
+    const auto areaOf = [&](int c) { return o.firstArea + c * areas / cols; };
     const auto parcelId = [](int k) { return QString::number(1000000000LL + k); };
 
     EfgWriter w;
@@ -66,9 +67,14 @@ GeneratedExchangeFile WriteExchangeFile(const QString &path, const ExchangeFileO
     const QStringList areaNames = {QStringLiteral("Lhota u Žďáru"), QStringLiteral("Šťáhlavy"),
                                    QStringLiteral("Horní Ves"), QStringLiteral("Dolní Ves")};
     for (int a = 0; a < areas; ++a) {
-        made.areas.push_back(600001 + a);
-        w.line(QStringLiteral("&DKATUZE;%1;\"%2\"").arg(600001 + a).arg(areaNames.at(a % areaNames.size())));
+        made.areas.push_back(o.firstArea + a);
+        w.line(QStringLiteral("&DKATUZE;%1;\"%2\"").arg(o.firstArea + a).arg(areaNames.at(a % areaNames.size())));
     }
+    for (const RegisterParcelRow &row : o.registerOnly)
+        if (std::find(made.areas.begin(), made.areas.end(), row.katuze) == made.areas.end()) {
+            made.areas.push_back(row.katuze);
+            w.line(QStringLiteral("&DKATUZE;%1;\"Nová Ves\"").arg(row.katuze));
+        }
 
     // Parcels, cell by cell.
     w.line(
@@ -82,7 +88,7 @@ GeneratedExchangeFile WriteExchangeFile(const QString &path, const ExchangeFileO
             GeneratedParcel p;
             p.id = parcelId(k);
             p.katuze = areaOf(c);
-            p.number = ++counter[size_t(p.katuze - 600001)];
+            p.number = ++counter[size_t(p.katuze - o.firstArea)];
             p.building = k % 7 == 3;
             p.subdivision = k % 3 == 1 ? k % 5 + 1 : 0;
             p.zdpaze = k % 11 == 5 ? 4 : (k % 13 == 6 ? 6 : 0);
@@ -111,6 +117,19 @@ GeneratedExchangeFile WriteExchangeFile(const QString &path, const ExchangeFileO
                        .arg(p.telId));
             made.parcels.push_back(p);
         }
+    for (size_t n = 0; n < o.registerOnly.size(); ++n) {
+        const RegisterParcelRow &row = o.registerOnly[n];
+        w.line(QStringLiteral("&DPAR;%1;0;%2;%3;%4;%5;%6;%7;%8;%9;;")
+                   .arg(QString::number(1500000000LL + qint64(n)))
+                   .arg(row.katuze)
+                   .arg(row.number)
+                   .arg(row.subdivision ? QString::number(row.subdivision) : QString())
+                   .arg(row.part ? QString::number(row.part) : QString())
+                   .arg(row.building ? 1 : 2)
+                   .arg(row.zdpaze ? QString::number(row.zdpaze) : QString())
+                   .arg(row.vymera)
+                   .arg(row.building ? 13 : 2));
+    }
 
     // Points: the grid nodes, then the middle vertices of some lines.
     w.line(QStringLiteral("&BSOBR;ID N30;STAV_DAT N2;KATUZE_KOD N6;CISLO_BODU N12;SOURADNICE_Y N10.2;"

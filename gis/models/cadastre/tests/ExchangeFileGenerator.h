@@ -18,12 +18,27 @@
 
 namespace pluvo::cadastretest {
 
+// A parcel row kept only in the land register: no boundary lines, no label
+// point, so no drawing in the map. A parcel of several parts has a row for
+// each part (DIL_PARCELY 1, 2, ...), each with the part's own area.
+struct RegisterParcelRow {
+    int katuze = 0;
+    int number = 0;
+    int subdivision = 0;
+    bool building = false;
+    int zdpaze = 0; // 4: land-register (PK) evidence
+    int part = 0;   // DIL_PARCELY, 0 for none
+    int vymera = 0; // square metres
+};
+
 struct ExchangeFileOptions {
     int columns = 10;
     int rows = 10;
     double cell = 20.0;
-    // The grid is cut into this many cadastral areas, column-wise.
+    // The grid is cut into this many cadastral areas, column-wise, coded
+    // from firstArea up.
     int areas = 2;
+    int firstArea = 600001;
     // The first grid line between the first two columns is an arc.
     bool arc = true;
     // Title deeds, shares and persons.
@@ -32,6 +47,9 @@ struct ExchangeFileOptions {
     // north-south).
     double originY = 700000.0;
     double originX = 1100000.0;
+    // Parcel rows after the grid's; a cadastral area they name that the
+    // grid has not is written too ("Nová Ves").
+    std::vector<RegisterParcelRow> registerOnly;
 };
 
 // Two by two parcels of 100 m (about a hectare each) of one cadastral area,

@@ -24,6 +24,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <string_view>
 
 using namespace pluvo;
 using namespace pluvo::cadastretest;
@@ -709,7 +710,7 @@ TEST_F(ExchangeImport, ARepeatedParcelRowIsLeftOutAndListed)
           QStringLiteral("Parcela ID 11: řádek 6 opakuje řádek 4, vynechán")}},
         {"one ID with another area", first + "&DPAR;11;600001;5;;2;;3000;;13\n", 1, 0.25,
          {QStringLiteral("Parcela ID 11: řádek 5 má jiné hodnoty než řádek 4 se stejným ID, vynechán")}},
-        {"two parts with their own IDs", first + "&DPAR;12;600001;5;;2;;2500;;13\n", 2, 0.25, {}},
+        {"two parts with their own IDs", first + "&DPAR;12;600001;5;;2;;2500;;13\n", 2, 0.5, {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -728,6 +729,64 @@ TEST_F(ExchangeImport, ARepeatedParcelRowIsLeftOutAndListed)
         EXPECT_EQ(tool.PARs()->GetCount(), c.parts);
         EXPECT_DOUBLE_EQ(part->Vymera(), 0.25);
         EXPECT_DOUBLE_EQ(parcel->Vymera(), c.parcelArea);
+    }
+}
+
+// A parcel of several parts has a row for each part with the part's own
+// area: the parcel's official area is their sum, each part keeps its own.
+// The rows of a run replace what the parcel held before it.
+TEST_F(ExchangeImport, AParcelOfSeveralPartsHasTheSumOfTheirAreas)
+{
+    const QString file = writeFile(QStringLiteral("dily.vfk"), QByteArray());
+    ExchangeFileOptions options;
+    options.columns = options.rows = 1;
+    options.owners = false;
+    options.arc = false;
+    // A PK parcel 515 of two parts, a building parcel of one and two parts
+    // of a land parcel 88/2 given in the other order.
+    options.registerOnly = {{684321, 515, 0, false, 4, 1, 4120}, {684321, 515, 0, false, 4, 2, 2875},
+                            {684321, 45, 0, true, 0, 0, 310},    {684321, 88, 2, false, 0, 2, 50},
+                            {684321, 88, 2, false, 0, 1, 1000}};
+    ASSERT_FALSE(WriteExchangeFile(file, options).parcels.empty());
+    const struct {
+        int number, subdivision;
+        double area;
+        QList<double> parts; // in the order of the rows, with their DIL_PARCELY
+        QList<int> dil;
+    } wanted[] = {{515, 0, 0.6995, {0.412, 0.2875}, {1, 2}},
+                  {-45, 0, 0.031, {0.031}, {0}},
+                  {88, 2, 0.105, {0.005, 0.1}, {2, 1}}};
+    for (const char *run : {"into an empty model", "again, over the parcels of the first run"}) {
+        SCOPED_TRACE(run);
+        if (std::string_view(run).starts_with("again")) {
+            // What a parcel held before the run does not add up: the file's
+            // rows give its area anew.
+            model.FreeAll();
+            Tgis_Katastr *area = model.CreateKatastrCislo(684321);
+            area->CreateParcelaCislo(515, 0, 0, nullptr)->SetVymera(3.5);
+        }
+        tool.SetFileName(file);
+        tool.DoIt();
+        ASSERT_EQ(tool.Error(), 0);
+        Tgis_Katastr *area = model.GetKatastrCislo(684321);
+        ASSERT_NE(area, nullptr);
+        for (const auto &w : wanted) {
+            SCOPED_TRACE(w.number);
+            Tgis_Parcela *parcel = area->GetParcelaCislo(w.number, w.subdivision, -1);
+            ASSERT_NE(parcel, nullptr);
+            EXPECT_NEAR(parcel->Vymera(), w.area, 1e-12);
+            EXPECT_NEAR(parcel->MultiVymera(), w.area, 1e-12);
+            QList<double> parts;
+            QList<int> dil;
+            for (TElement *e : parcel->Children())
+                if (auto *part = ElementAs<Tgis_ParcelaCast>(e)) {
+                    parts << part->Vymera();
+                    dil << part->PK_Dil();
+                    EXPECT_DOUBLE_EQ(part->PAR_Vymera(), parcel->Vymera());
+                }
+            EXPECT_EQ(parts, w.parts);
+            EXPECT_EQ(dil, w.dil);
+        }
     }
 }
 

@@ -304,6 +304,7 @@ TEST_F(Owners, PartSnapshotCopiesOnceWithDefaults)
     EXPECT_EQ(snap.GetPropertyStringByName(QStringLiteral("PARCAST")), QStringLiteral("1"));
     EXPECT_EQ(snap.GetPropertyStringByName(QStringLiteral("ParName")), QStringLiteral("-57/2"));
     EXPECT_EQ(snap.GetPropertyStringByName(QStringLiteral("ParNameAbsDTTO")), QStringLiteral("../2"));
+    EXPECT_EQ(snap.GetPropertyStringByName(QStringLiteral("NameKN")), QStringLiteral("st. 57/2"));
     EXPECT_EQ(snap.GetPropertyStringByName(QStringLiteral("KU_Nazev")), QStringLiteral("Lhota"));
     EXPECT_EQ(snap.GetPropertyIntByName(QStringLiteral("SKUPAR_CIS")), 3);
     EXPECT_EQ(snap.GetPropertyIntByName(QStringLiteral("PAR_SKU_KN")), 4);

@@ -5,6 +5,8 @@
 
 #include "ParcelsTestSupport.h"
 
+#include <algorithm>
+#include <climits>
 #include <functional>
 #include <string_view>
 #include <tuple>
@@ -18,14 +20,16 @@ TEST_F(ParcelModelRules, DesignationTextsOfPartsAndTheCursor)
 {
     Tgis_ParcelModel model;
     Tgis_Katastr *area = model.CreateKatastrCislo(600001);
+    // The name as the cadastre writes it (the map's label): a building
+    // parcel "st. 57", by part and by parcel.
     const struct {
         int parcis, parpod, parts;
-        const char *parName, *abs, *ditto, *cursor, *partName;
+        const char *parName, *abs, *ditto, *cursor, *partName, *partKN, *parcelKN;
     } cases[] = {
-        {57, 0, 1, "57", "57", "57", "57/0", "57"},
-        {57, 3, 1, "57/3", "57/3", "../3", "57/3", "57/3"},
-        {-57, 0, 1, "-57", "57", "57", "-57/0", "-57"},
-        {-12, 4, 2, "-12/4", "12/4", "../4", "-12/4", "-12/4.2"},
+        {57, 0, 1, "57", "57", "57", "57/0", "57", "57", "57"},
+        {57, 3, 1, "57/3", "57/3", "../3", "57/3", "57/3", "57/3", "57/3"},
+        {-57, 0, 1, "-57", "57", "57", "-57/0", "-57", "st. 57", "st. 57"},
+        {-12, 4, 2, "-12/4", "12/4", "../4", "-12/4", "-12/4.2", "st. 12/4.2", "st. 12/4"},
     };
     for (const auto &c : cases) {
         Tgis_Parcela *parcel = area->CreateParcelaCislo(c.parcis, c.parpod, 0, nullptr);
@@ -39,6 +43,8 @@ TEST_F(ParcelModelRules, DesignationTextsOfPartsAndTheCursor)
         EXPECT_EQ(model.Parcela_CisloPodlomeni(), QLatin1String(c.cursor));
         EXPECT_EQ(part->GetName(), QLatin1String(c.partName));
         EXPECT_EQ(part->PARCAST(), c.parts);
+        EXPECT_EQ(part->GetPropertyStringByName(QStringLiteral("NameKN")), QLatin1String(c.partKN));
+        EXPECT_EQ(parcel->GetPropertyStringByName(QStringLiteral("NameKN")), QLatin1String(c.parcelKN));
     }
     // The PK number of a part, written as a text.
     Tgis_ParcelaCast *part = area->GetParcelaCislo(57, 3, 0)->FirstPart();
@@ -59,6 +65,7 @@ TEST_F(ParcelModelRules, DesignationTextsOfPartsAndTheCursor)
     Tgis_ParcelaCast loose;
     EXPECT_EQ(loose.GetName(), QStringLiteral("?"));
     EXPECT_EQ(loose.ParNameAbsDTTO(), QStringLiteral("?"));
+    EXPECT_EQ(loose.NameKN(), QStringLiteral("?"));
     model.SetActualParcela(nullptr);
     EXPECT_EQ(model.Parcela_CisloPodlomeni(), QString());
 }
@@ -203,6 +210,26 @@ TEST_F(ParcelModelRules, SortPutsBuildingParcelsFirst)
     EXPECT_EQ(second->Parcely(), nullptr) << "missing collections are passed by";
     delete loose;
     delete other;
+}
+
+// The cadastre's order of parcels, which the inventories list them in:
+// building parcels first, then land parcels, each kind ascending by number
+// and then subdivision.
+TEST_F(ParcelModelRules, TheCadastresOrderPutsBuildingParcelsFirstAscending)
+{
+    const std::pair<int, int> listed[] = {{-1, 0}, {-2, 0}, {-12, 0}, {-13, 1}, {-13, 2}, {-45, 0},
+                                          {0, 0},  {1, 0},  {7, 0},   {13, 1},  {100, 3}, {515, 0}};
+    std::vector<std::pair<int, int>> shuffled(std::rbegin(listed), std::rend(listed));
+    std::rotate(shuffled.begin(), shuffled.begin() + 5, shuffled.end());
+    std::stable_sort(shuffled.begin(), shuffled.end(), [](const auto &a, const auto &b) {
+        return ParcelNumberKind::ListedBefore(a.first, a.second, b.first, b.second);
+    });
+    EXPECT_TRUE(std::equal(shuffled.begin(), shuffled.end(), std::begin(listed), std::end(listed)));
+    for (const auto &[number, subdivision] : listed)
+        EXPECT_FALSE(ParcelNumberKind::ListedBefore(number, subdivision, number, subdivision));
+    EXPECT_TRUE(ParcelNumberKind::ListedBefore(INT_MIN, 0, 0, 0)) << "the lowest number has an absolute value";
+    EXPECT_EQ(ParcelNumberKind::CadastreText(-13, 2), QStringLiteral("st. 13/2"));
+    EXPECT_EQ(ParcelNumberKind::CadastreText(13, 0), QStringLiteral("13"));
 }
 
 TEST_F(ParcelModelRules, PartMovedBetweenGroupsAndReunited)

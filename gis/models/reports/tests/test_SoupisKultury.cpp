@@ -275,6 +275,49 @@ TEST_F(SoupisKulturyTest, UnitOfForestLinesAndFilter)
     }
 }
 
+// Building parcels are written "st. 45", as in the other inventories, and
+// listed first, ascending by number and subdivision as land parcels are:
+// four of land use 2, made out of order, side by side over stand group "7"
+// of 3A2 (x 300..400, y 100..200).
+TEST_F(SoupisKulturyTest, BuildingParcelsAreNamedAndListedAsTheCadastreDoes)
+{
+    KulturyLayers l;
+    Tgis_PorostniSkupina *sg = l.forest.CreateSkupina(1, 1, 3, QStringLiteral("A"), QStringLiteral("2"),
+                                                      QStringLiteral("7"));
+    sg->SetGeometry(parcelReportRing(300, 100, 400, 200));
+    sg->SetSkupinaParcel(l.group);
+    l.detAreas->AddElement(sg);
+    parcelReportBox(*l.detLines, 300, 100, 400, 200);
+    l.forest.SetUpdateAll(true);
+    const struct {
+        int number, subdivision;
+        double x0;
+    } building[] = {{-45, 0, 375}, {-13, 2, 350}, {-12, 0, 300}, {-13, 1, 325}};
+    for (const auto &b : building) {
+        Tgis_Parcela *p = l.area->CreateParcelaCislo(b.number, b.subdivision, 0, l.group);
+        p->SetVymera(0.25);
+        p->SetKultura(2);
+        Tgis_ParcelaCast *part = p->CreateParCast();
+        part->SetGeometry(parcelReportRing(b.x0, 100, b.x0 + 25, 200));
+        part->SetParZar(true);
+        parcelReportBox(*l.parLines, b.x0, 100, b.x0 + 25, 200);
+    }
+    l.parcels.SetUpdateAll(true);
+    TSoupisParcel tool;
+    setUpTool(tool, l);
+    tool.DoIt();
+    VOREM_READ_BACK(json, path(QStringLiteral("Převod z kultury 10.xlsx")));
+    const QJsonObject cells = ::excel::test::SheetCells(json, QStringLiteral("Převod do kultury 10"));
+    QStringList listed;
+    for (int r = 3; cells.contains(QStringLiteral("C%1").arg(r)); ++r) {
+        const QJsonValue number = cells.value(QStringLiteral("C%1").arg(r));
+        const QJsonValue sub = cells.value(QStringLiteral("D%1").arg(r));
+        listed << (number.isDouble() ? QString::number(number.toDouble()) : number.toString()) +
+                      (sub.isDouble() ? QStringLiteral("/%1").arg(sub.toDouble()) : QString());
+    }
+    EXPECT_EQ(listed.join(u' ').toStdString(), "st. 12 st. 13/1 st. 13/2 st. 45 12");
+}
+
 TEST_F(SoupisKulturyTest, MissingModelsWriteNothing)
 {
     KulturyLayers l;

@@ -1,8 +1,9 @@
 // The parcel inventory by cadastral area and parcel on small hand-made
 // layers: a parcel split between two stand groups, partial parcels within
 // and beyond the tolerance, a parcel with no forest, one whose lines close
-// no area, a parcel without parts; the worksheet read back by openpyxl
-// and the HTML table checked as text.
+// no area, a parcel without parts; building parcels in the cadastre's
+// order in every variant; the worksheet read back by openpyxl and the HTML
+// table checked as text.
 
 #include "platform/port/excel/tests/ExcelTestSupport.h"
 
@@ -349,13 +350,15 @@ TEST_F(SoupisParcelTest, ParcelRowsNameBuildingParcelsRoundAreasAndNameEachUnitO
         json.value(QStringLiteral("sheets")).toObject().value(QStringLiteral("Soupis parcel")).toObject();
     const QJsonObject cells = sheet.value(QStringLiteral("cells")).toObject();
     const QJsonObject formats = sheet.value(QStringLiteral("formats")).toObject();
-    // Sorted by number: -46, -45, then 10 on.
+    // The building parcels first, ascending as the land parcels do: 45,
+    // 46, then 10 on.
     const struct {
         const char *cell;
         QJsonValue value;
     } expected[] = {
-        {"A4", QStringLiteral("st. 46")}, {"B4", 2},       {"A5", QStringLiteral("st. 45")}, {"B5", 1},
-        {"C5", 0.2},                      {"D5", 0.2},     {"I5", QStringLiteral("1 A")},    {"A6", 10},
+        {"A4", QStringLiteral("st. 45")}, {"B4", 1},       {"C4", 0.2},
+        {"D4", 0.2},                      {"I4", QStringLiteral("1 A")},
+        {"A5", QStringLiteral("st. 46")}, {"B5", 2},       {"A6", 10},
         {"I6", QStringLiteral("1 A,2 B")}, {"D9", 1.2346}, {"A10", 15},
     };
     const auto text = [](const QJsonValue &v) {
@@ -363,13 +366,76 @@ TEST_F(SoupisParcelTest, ParcelRowsNameBuildingParcelsRoundAreasAndNameEachUnitO
     };
     for (const auto &e : expected)
         EXPECT_EQ(text(cells.value(QLatin1String(e.cell))), text(e.value)) << e.cell;
-    for (const char *cell : {"C5", "D5", "D9"})
+    for (const char *cell : {"C4", "D4", "D9"})
         EXPECT_EQ(formats.value(QLatin1String(cell)).toObject().value(QStringLiteral("numFmt")).toString(),
                   QStringLiteral("0.0000"))
             << cell;
     EXPECT_EQ(protocol.filter(QStringLiteral("nevznikla")),
               QStringList({QStringLiteral("Soupis parcel: z linií parcely 600001 Lesná st. 46/2 nevznikla žádná plocha"),
                            QStringLiteral("Soupis parcel: z linií parcely 600001 Lesná 15 nevznikla žádná plocha")}));
+}
+
+// Every variant names and lists building parcels as the cadastre does:
+// "st. 12", before the land parcels, ascending by number and subdivision
+// as they do (st. 12, st. 13/1, st. 13/2, st. 45), not by the negative
+// numbers they are stored with. Four
+// building parcels of 25 x 100 m, made out of order, lie side by side on
+// stand 1A2 (x 0..100, y 100..200) in parcel group 1.
+TEST_F(SoupisParcelTest, BuildingParcelsAscendAsLandParcelsDoInEveryVariant)
+{
+    ParcelLayers l;
+    l.stand(1, QStringLiteral("A"), QStringLiteral("2"), 0, 100, 100, 200);
+    l.forest.SetUpdateAll(true);
+    const struct {
+        int number, subdivision;
+    } building[] = {{-45, 0}, {-13, 2}, {-12, 0}, {-13, 1}};
+    const double x0[] = {75, 50, 0, 25};
+    for (size_t i = 0; i < std::size(building); ++i)
+        l.parcel(l.g1, building[i].number, building[i].subdivision, x0[i], 100, x0[i] + 25, 200);
+    l.parcels.SetUpdateAll(true);
+
+    const QString buildingOrder = QStringLiteral("st. 12 st. 13/1 st. 13/2 st. 45");
+    const struct {
+        const char *what;
+        bool byPar, bySkp;
+        const char *book;
+        // The column of the parcel's number and of its subdivision; the
+        // column and value that pick the rows compared.
+        char number, subdivision, by;
+        QString value;
+        QString listed;
+    } variants[] = {
+        {"by parcel", true, false, "Soupis parcel podle parcel.xlsx", 'A', 'B', 'C', QString(),
+         buildingOrder + QStringLiteral(" 10 11 12 13 15")},
+        {"by parcel group", true, true, "Soupis parcel podle skupin parcel.xlsx", 'C', 'D', 'A', QStringLiteral("1"),
+         buildingOrder + QStringLiteral(" 10 11")},
+        {"by compartment", false, false, "Soupis parcel podle oddělení.xlsx", 'G', 'H', 'C', QStringLiteral("2"),
+         buildingOrder},
+    };
+    const auto text = [](const QJsonValue &v) { return v.isDouble() ? QString::number(v.toDouble()) : v.toString(); };
+    for (const auto &v : variants) {
+        SCOPED_TRACE(v.what);
+        TSoupisParcel tool;
+        giveLayers(tool, l);
+        tool.SetByPAR(v.byPar);
+        tool.SetBySKP(v.bySkp);
+        tool.DoIt();
+        VOREM_READ_BACK(json, path(QString::fromUtf8(v.book)));
+        const QJsonObject cells = ::excel::test::SheetCells(json, QStringLiteral("Soupis parcel"));
+        QStringList listed;
+        for (int r = 3; r <= 60; ++r) {
+            const auto at = [&](char column) { return cells.value(QLatin1Char(column) + QString::number(r)); };
+            const QJsonValue number = at(v.number);
+            // Rows of parcels: a number, or a building parcel's text.
+            if (!number.isDouble() && !number.toString().startsWith(QStringLiteral("st. ")))
+                continue;
+            if (!v.value.isNull() && text(at(v.by)) != v.value)
+                continue;
+            const QString sub = text(at(v.subdivision));
+            listed << text(number) + (sub.isEmpty() || sub == u"0" ? QString() : u'/' + sub);
+        }
+        EXPECT_EQ(listed.join(u' ').toStdString(), v.listed.toStdString());
+    }
 }
 
 // The units on a parcel read in the order the forest model sorts them
@@ -415,12 +481,7 @@ TEST_F(SoupisParcelTest, UnitsReadInThePlansOrderAndAnUndrawnParcelIsListedWithI
         tool.DoIt();
         const QStringList protocol = protocolLines().mid(before);
         VOREM_READ_BACK(json, path(QStringLiteral("Soupis parcel podle parcel.xlsx")));
-        const QJsonObject cells = json.value(QStringLiteral("sheets"))
-                                      .toObject()
-                                      .value(QStringLiteral("Soupis parcel"))
-                                      .toObject()
-                                      .value(QStringLiteral("cells"))
-                                      .toObject();
+        const QJsonObject cells = ::excel::test::SheetCells(json, QStringLiteral("Soupis parcel"));
         // Parcels 10 to 13, 15, 16, 20 from row 4.
         const auto rowOf = [&](int parcel) {
             for (int r = 4; r < 12; ++r)

@@ -45,6 +45,17 @@ QString PythonForOpenpyxl();
 // with `missing` set when openpyxl is not installed.
 QJsonObject ReadBackWithOpenpyxl(const QString &path, QString *missing);
 
+// The cells of a sheet in openpyxl's view of a workbook, by A1 name.
+inline QJsonObject SheetCells(const QJsonObject &book, const QString &sheet)
+{
+    return book.value(QStringLiteral("sheets"))
+        .toObject()
+        .value(sheet)
+        .toObject()
+        .value(QStringLiteral("cells"))
+        .toObject();
+}
+
 // Converts the workbook with LibreOffice into `format` ("xlsx", "pdf") in
 // `outFolder`; the converted file's path, empty when LibreOffice is missing
 // or fails (then `why` says so).
