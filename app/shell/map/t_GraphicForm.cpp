@@ -193,8 +193,15 @@ void TGraphic_Form::SetPanelText(int index, const QString &text)
     if (index >= 0 && index < 3 && m_panels[index]) {
         static_cast<StatusField *>(m_panels[index].data())->SetWholeText(text);
         // An empty field leaves its room to the others: a hint alone has
-        // the whole bar.
-        m_panels[index]->setVisible(!text.isEmpty());
+        // the whole bar. A field written while the bar shows a button's
+        // status tip (a tool chosen by its button under the pointer) shows
+        // once the tip is gone, not under it.
+        const bool shown = !text.isEmpty();
+        vorem::shell::ExtendedWindow *window = ExtendedWindow();
+        if (auto *bar = window ? dynamic_cast<vorem::shell::ElidingStatusBar *>(window->statusBar()) : nullptr)
+            bar->SetFieldShown(m_panels[index], shown);
+        else
+            m_panels[index]->setVisible(shown);
     }
 }
 

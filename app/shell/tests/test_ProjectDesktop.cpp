@@ -78,6 +78,7 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QTreeView>
 #include <QGuiApplication>
@@ -1476,6 +1477,126 @@ TEST_F(ProjectDesktop, LongHintsShowTheirStartWithTheWholeTextInTheToolTip)
     const QString protocol = desktop->Protocol()->toPlainText();
     EXPECT_TRUE(protocol.contains(QStringLiteral("Nástroj MapovyList nemá žádné kurzory."))) << protocol.toStdString();
     EXPECT_FALSE(protocol.contains(QStringLiteral("cursors"))) << protocol.toStdString();
+}
+
+// Dark pixels (text) of the picture inside the rectangle.
+int inkPixels(const QImage &image, QRect area)
+{
+    int ink = 0;
+    area = area.intersected(image.rect());
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (qGray(image.pixel(x, y)) < 110)
+                ++ink;
+    return ink;
+}
+
+// A tool chosen by a click on its button, the pointer resting there as a
+// person's does: the status bar draws its hint once, as the button's
+// status tip with the bar's fields hidden under it, and once the pointer
+// is on the map the hint in the first field alone. The bar's picture holds
+// one text either way: as much ink with the pointer on the button as on the
+// map, not the two texts over each other. The pointer is the screen's (the
+// window system's enter and leave); under a window manager the picture is
+// the screen's (…-<tool>.png beside VOREM_HINT_PICTURE), else the bar's.
+TEST_F(ProjectDesktop, AToolsHintIsDrawnOnceWhileThePointerRestsOnItsButton)
+{
+    const QString base = pictureBase(qEnvironmentVariable("VOREM_HINT_PICTURE"));
+    TGraphicForm *map = vorem::shell::OpenStartMap(*mainTool, QString(), sampleFolder());
+    ASSERT_TRUE(map);
+    settleFor(500);
+    vorem::shell::ExtendedWindow *window = map->GraphicForm()->ExtendedWindow();
+    QWidget *top = window->window();
+    // Nothing over the map window where the pointer goes.
+    desktop->Window()->move(top->frameGeometry().right() + 20, desktop->Window()->y());
+    top->raise();
+    top->activateWindow();
+    settleFor(300);
+    auto *bar = dynamic_cast<vorem::shell::ElidingStatusBar *>(window->statusBar());
+    auto *image = window->findChild<QWidget *>(QStringLiteral("Image"));
+    ASSERT_TRUE(bar && image);
+    QList<QWidget *> fields;
+    for (int i = 0; i < 3; ++i)
+        fields << bar->findChild<QWidget *>(QStringLiteral("StatusField%1").arg(i));
+    ASSERT_FALSE(fields.contains(nullptr));
+    const auto shownFields = [&fields] {
+        return std::count_if(fields.begin(), fields.end(), [](const QWidget *f) { return f->isVisible(); });
+    };
+    // The pointer there, the windows answering until `done` (2 s at most).
+    const auto pointTo = [this](QPoint global, const std::function<bool()> &done) {
+        QCursor::setPos(global);
+        QElapsedTimer waited;
+        waited.start();
+        while (!done() && waited.elapsed() < 2000) {
+            settle();
+            QThread::msleep(20);
+        }
+        return done();
+    };
+    // The ink of the bar as it is drawn: the screen's picture, else the
+    // bar's own.
+    const auto barInk = [&](const QString &picture) {
+        const QRect onScreen(bar->mapToGlobal(QPoint(0, 0)), bar->size());
+        if (!picture.isEmpty()) {
+            QImage seen;
+            for (int i = 0; i < 3 && seen.isNull(); ++i)
+                if (GrabScreenPicture(picture))
+                    seen.load(picture);
+            if (!seen.isNull())
+                return inkPixels(seen, onScreen);
+        }
+        return inkPixels(bar->grab().toImage(), bar->rect());
+    };
+    const struct {
+        const char *group, *tool;
+    } tools[] = {{"Editory", "EditorLinii"}, {"Editory", "CastiParcel"}, {"Tisk", "MapovyList"}};
+    for (const auto &t : tools) {
+        SCOPED_TRACE(t.tool);
+        auto *group = dynamic_cast<TExtendedToolGroup *>(map->GetToolByName(QString::fromLatin1(t.group)));
+        TTool *tool = group ? group->GetToolByName(QString::fromLatin1(t.tool)) : nullptr;
+        TToolAction *action = tool ? group->FindActionByTool(tool) : nullptr;
+        ASSERT_TRUE(action && action->Action());
+        QAction *item = action->Action();
+        const QString hint = item->statusTip();
+        ASSERT_FALSE(hint.isEmpty());
+        QWidget *button = nullptr;
+        for (QToolBar *bars : window->findChildren<QToolBar *>())
+            if (QWidget *w = bars->widgetForAction(item); w && w->isVisible())
+                button = w;
+        ASSERT_TRUE(button);
+        const QPoint middle(button->width() / 2, button->height() / 2);
+        ASSERT_TRUE(pointTo(button->mapToGlobal(middle), [&] { return bar->currentMessage() == hint; }))
+            << "no status tip under the pointer: " << bar->currentMessage().toStdString();
+        // A click where the pointer rests.
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(middle), QPointF(button->mapToGlobal(middle)),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(button, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(middle), QPointF(button->mapToGlobal(middle)),
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(button, &release);
+        settleFor(600);
+        ASSERT_EQ(map->GetActiveTool(), tool);
+        ASSERT_EQ(map->GetText(), hint) << "the tool's hint is the first field's text";
+        // Resting on the button: the tip alone.
+        EXPECT_EQ(bar->currentMessage(), hint);
+        EXPECT_EQ(shownFields(), 0) << "a field drawn under the status tip";
+        const QString name = QString::fromLatin1(t.tool);
+        const int onButton = barInk(base.isEmpty() ? QString() : base + QStringLiteral("-") + name + QStringLiteral(".png"));
+        // On the map: the first field alone.
+        ASSERT_TRUE(pointTo(image->mapToGlobal(QPoint(image->width() / 2, image->height() / 2)),
+                            [&] { return bar->currentMessage().isEmpty(); }));
+        EXPECT_EQ(shownFields(), 1);
+        EXPECT_TRUE(fields.first()->isVisible());
+        EXPECT_EQ(static_cast<vorem::shell::ElidedLabel *>(fields.first())->text(), hint);
+        const int onMap =
+            barInk(base.isEmpty() ? QString() : base + QStringLiteral("-") + name + QStringLiteral("-map.png"));
+        EXPECT_GT(onMap, 50) << "no hint drawn";
+        EXPECT_LE(std::abs(onButton - onMap), onMap / 5)
+            << "ink " << onButton << " on the button, " << onMap << " on the map";
+        // The window's own tool again for the next.
+        map->PostMsg(tm_ToolSelected, map, nullptr, false);
+        settle();
+    }
 }
 
 // "Volba vrstev" on the copy whose stand layers were renamed, as the area
