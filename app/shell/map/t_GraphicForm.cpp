@@ -746,22 +746,22 @@ void TGraphicForm::On_tm_Keydown(TPluvoKeyEvent *event, bool &)
     m_view.PostViewChange(true);
 }
 
-void TGraphicForm::wheel(TPluvoMouseEvent *event, bool &handled, double factor)
+void TGraphicForm::wheel(TPluvoMouseEvent *event, bool &handled, bool in)
 {
     if (handled || !event)
         return;
     handled = true;
-    m_view.Wheel(event->X(), event->Y(), factor, true);
+    m_view.Wheel(event->X(), event->Y(), in, true);
 }
 
 void TGraphicForm::On_tm_MouseWheelDown(TPluvoMouseEvent *event, bool &handled)
 {
-    wheel(event, handled, 1.5);
+    wheel(event, handled, false);
 }
 
 void TGraphicForm::On_tm_MouseWheelUp(TPluvoMouseEvent *event, bool &handled)
 {
-    wheel(event, handled, 0.75);
+    wheel(event, handled, true);
 }
 
 void TGraphicForm::On_tm_Cursor(TPluvoCursorEvent *event, bool &)
