@@ -252,16 +252,28 @@ QImage pictureOf(TGraphicForm *window)
     return device ? device->Bitmap()->copy() : QImage();
 }
 
-// Pixels of the picture inside the rectangle that are not the page's white.
-int drawnPixels(const QImage &image, QRect area)
+// Pixels of the picture inside the rectangle that `counts` takes.
+int pixelsWhere(const QImage &image, QRect area, const std::function<bool(QRgb)> &counts)
 {
-    int drawn = 0;
+    int n = 0;
     area = area.intersected(image.rect());
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x)
-            if ((image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF)
-                ++drawn;
-    return drawn;
+            if (counts(image.pixel(x, y)))
+                ++n;
+    return n;
+}
+
+// Pixels of the picture inside the rectangle that are not the page's white.
+int drawnPixels(const QImage &image, QRect area)
+{
+    return pixelsWhere(image, area, [](QRgb pixel) { return (pixel & 0xFFFFFF) != 0xFFFFFF; });
+}
+
+// Dark pixels (text) of the picture inside the rectangle.
+int inkPixels(const QImage &image, QRect area)
+{
+    return pixelsWhere(image, area, [](QRgb pixel) { return qGray(pixel) < 110; });
 }
 
 // Whole on the screen, frame and title bar included, and on top where it
@@ -1477,18 +1489,6 @@ TEST_F(ProjectDesktop, LongHintsShowTheirStartWithTheWholeTextInTheToolTip)
     const QString protocol = desktop->Protocol()->toPlainText();
     EXPECT_TRUE(protocol.contains(QStringLiteral("Nástroj MapovyList nemá žádné kurzory."))) << protocol.toStdString();
     EXPECT_FALSE(protocol.contains(QStringLiteral("cursors"))) << protocol.toStdString();
-}
-
-// Dark pixels (text) of the picture inside the rectangle.
-int inkPixels(const QImage &image, QRect area)
-{
-    int ink = 0;
-    area = area.intersected(image.rect());
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            if (qGray(image.pixel(x, y)) < 110)
-                ++ink;
-    return ink;
 }
 
 // A tool chosen by a click on its button, the pointer resting there as a
