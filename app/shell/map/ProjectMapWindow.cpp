@@ -307,15 +307,10 @@ void UseProjectSymbology(TMainTool &mainTool)
     useSymbologyFolder(ProjectSymbologyFolder(mainTool), QString());
 }
 
-QString LayerScriptSymbologyFolder(TMainTool &mainTool, const QString &scriptFile)
-{
-    return symbologyFolderFor(mainTool, QFileInfo(DiskPath(NativePath(scriptFile))).absolutePath());
-}
-
 void UseLayerScriptMapSymbology(TMainTool &mainTool, const QString &scriptFile)
 {
-    useSymbologyFolder(LayerScriptSymbologyFolder(mainTool, scriptFile),
-                       QFileInfo(DiskPath(NativePath(scriptFile))).absolutePath());
+    const QString own = QFileInfo(DiskPath(NativePath(scriptFile))).absolutePath();
+    useSymbologyFolder(symbologyFolderFor(mainTool, own), own);
 }
 
 TGraphicForm *OpenOpenProjectMap(TMainTool &mainTool)

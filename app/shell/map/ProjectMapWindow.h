@@ -99,11 +99,9 @@ QString ProjectSymbologyFolder(pluvo::TMainTool &mainTool);
 // Makes that folder's palette (PALETA.TXT, when there is one) and
 // symbology the program's, for the map windows of the open project.
 void UseProjectSymbology(pluvo::TMainTool &mainTool);
-// The same rule for the map of a layer script: the script's own folder
-// when it holds the symbology, else the option ServiceDirectory's, else
-// the sample's.
-QString LayerScriptSymbologyFolder(pluvo::TMainTool &mainTool, const QString &scriptFile);
-// Makes that folder's symbology the program's, with the palette of the
+// The same rule for the map of a layer script: the symbology of the
+// script's own folder when it holds it, else the option ServiceDirectory's,
+// else the sample's becomes the program's, with the palette of the
 // script's own folder when it holds one (else that folder's).
 void UseLayerScriptMapSymbology(pluvo::TMainTool &mainTool, const QString &scriptFile);
 
