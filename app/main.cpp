@@ -332,7 +332,10 @@ int main(int argc, char **argv)
             if (!mapScript.isEmpty()) {
                 const QString png = QFileInfo(mapScript).absoluteFilePath() + QStringLiteral(".png");
                 std::unique_ptr<pluvo::TRectEntity> model(pluvo::BuildLayerScriptProject(mapScript));
-                pluvo::UseLayerScriptSymbology(mapScript);
+                if (mainTool)
+                    vorem::shell::UseLayerScriptMapSymbology(*mainTool, mapScript);
+                else
+                    pluvo::UseLayerScriptSymbology(mapScript);
                 const QImage picture =
                     model ? pluvo::RenderLayerScriptProject(model.get(), 1300, 1000, vorem::sample::kSampleVirtualScale)
                           : QImage();

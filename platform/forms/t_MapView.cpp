@@ -144,9 +144,9 @@ double ZoomFactor(const QString &text)
 {
     const QString t = text.toUpper();
     if (t == QLatin1String("IN"))
-        return 1 / 1.5;
+        return 1 / kZoomStep;
     if (t == QLatin1String("OUT"))
-        return 1.5;
+        return kZoomStep;
     return 0;
 }
 
@@ -349,9 +349,9 @@ bool MapView::Key(int key, bool projectionChanged)
     }
 }
 
-void MapView::Wheel(int x, int y, double factor, bool projectionChanged)
+void MapView::Wheel(int x, int y, bool in, bool projectionChanged)
 {
-    mapview::ZoomAround(m_tool, x, y, factor);
+    mapview::ZoomAround(m_tool, x, y, in ? 1 / mapview::kZoomStep : mapview::kZoomStep);
     PostViewChange(projectionChanged);
 }
 

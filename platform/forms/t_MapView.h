@@ -70,6 +70,11 @@ bool ZoomToPageRect(TPageProjection *projection, const QRect &dragged, int click
 // quarters of the view; answers whether the text was one of them.
 bool ShiftView(TDevice *device, const QString &direction);
 
+// One step of zoom, in or out: the scale is divided or multiplied by it,
+// so a step in and a step out return to the scale before (the wheel, the
+// "IN" / "OUT" of a script).
+inline constexpr double kZoomStep = 1.5;
+
 // The factor a "IN" / "OUT" text (any case) multiplies the scale with; 0
 // for any other text.
 double ZoomFactor(const QString &text);
@@ -203,8 +208,9 @@ public:
     // `projectionChanged`, 56; Esc posts tm_BreakInterpret (9). Answers
     // whether the key was one of them. Nothing while idle.
     bool Key(int key, bool projectionChanged);
-    // A wheel step at the pixel (factor 1.5 out, 0.75 in).
-    void Wheel(int x, int y, double factor, bool projectionChanged);
+    // A wheel step at the pixel, in (towards the map) or out, by one zoom
+    // step; the model point under the pixel stays under it.
+    void Wheel(int x, int y, bool in, bool projectionChanged);
     // A new model to show (a thematic change): the view stays where it was
     // when its centre was set, else the fitted view is announced (56).
     // `setInput` installs the new input the tool's way.

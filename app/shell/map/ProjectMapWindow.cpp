@@ -255,12 +255,16 @@ void chooseSampleRoles()
 
 } // namespace
 
-QString ProjectSymbologyFolder(TMainTool &mainTool)
+namespace {
+
+// The folder of the symbology a map of the folder given (a project's, a
+// layer script's) is drawn with: that folder when it holds the symbology,
+// else the folder of the option ServiceDirectory when that holds it, else
+// the sample's beside the program; empty when none holds it.
+QString symbologyFolderFor(TMainTool &mainTool, const QString &own)
 {
-    const QString project = mainTool.ProjectFileName();
-    if (!project.isEmpty())
-        if (const QString own = QFileInfo(DiskPath(NativePath(project))).absolutePath(); holdsSymbology(own))
-            return own;
+    if (holdsSymbology(own))
+        return own;
     if (const TOptions *options = mainTool.Options()) {
         QString chosen = options->ServiceDirectory().trimmed();
         while (chosen.endsWith(QLatin1Char('\\')) || chosen.endsWith(QLatin1Char('/')))
@@ -272,15 +276,41 @@ QString ProjectSymbologyFolder(TMainTool &mainTool)
     return holdsSymbology(installed) ? installed : QString();
 }
 
+// Makes the symbology folder the program's service directory and its
+// palette (PALETA.TXT) the program's; the palette of `own` when that holds
+// one, as its data's colours are numbered in it.
+void useSymbologyFolder(const QString &folder, const QString &own)
+{
+    for (const QString &paletteFolder : {own, folder}) {
+        const QString palette =
+            paletteFolder.isEmpty() ? QString() : DiskPath(QDir(paletteFolder).filePath(QStringLiteral("PALETA.TXT")));
+        if (!palette.isEmpty() && QFileInfo(palette).isFile()) {
+            LoadGlobalPalette(palette);
+            break;
+        }
+    }
+    if (!folder.isEmpty())
+        SetServiceDirectory(folder);
+}
+
+} // namespace
+
+QString ProjectSymbologyFolder(TMainTool &mainTool)
+{
+    const QString project = mainTool.ProjectFileName();
+    return symbologyFolderFor(mainTool,
+                              project.isEmpty() ? QString() : QFileInfo(DiskPath(NativePath(project))).absolutePath());
+}
+
 void UseProjectSymbology(TMainTool &mainTool)
 {
-    const QString folder = ProjectSymbologyFolder(mainTool);
-    if (folder.isEmpty())
-        return;
-    const QString palette = DiskPath(QDir(folder).filePath(QStringLiteral("PALETA.TXT")));
-    if (QFileInfo(palette).isFile())
-        LoadGlobalPalette(palette);
-    SetServiceDirectory(folder);
+    useSymbologyFolder(ProjectSymbologyFolder(mainTool), QString());
+}
+
+void UseLayerScriptMapSymbology(TMainTool &mainTool, const QString &scriptFile)
+{
+    const QString own = QFileInfo(DiskPath(NativePath(scriptFile))).absolutePath();
+    useSymbologyFolder(symbologyFolderFor(mainTool, own), own);
 }
 
 TGraphicForm *OpenOpenProjectMap(TMainTool &mainTool)
@@ -346,7 +376,8 @@ TGraphicForm *OpenStartMap(TMainTool &mainTool, const QString &layerScript, cons
     return OpenOpenProjectMap(mainTool);
 }
 
-TGraphicForm *OpenProjectMapWindow(TMainTool &mainTool, TInterpretScript *script, double virtualScale)
+TGraphicForm *OpenProjectMapWindow(TMainTool &mainTool, TInterpretScript *script, double virtualScale,
+                                   const QString &shown)
 {
     std::unique_ptr<TInterpretScript> owned(script);
     TObjectModel *model = World() ? World()->ObjectModel() : nullptr;
@@ -399,8 +430,9 @@ TGraphicForm *OpenProjectMapWindow(TMainTool &mainTool, TInterpretScript *script
     window->SetVisible(true);
     // Named once its form is shown: the form a window tool shows is the one
     // its caption must reach.
-    TVOZIRUVEProject *project = mainTool.Project();
-    window->SetCaption(QStringLiteral("Mapa") + (project ? QStringLiteral(" – ") + project->GetName() : QString()));
+    const TVOZIRUVEProject *project = mainTool.Project();
+    const QString name = !shown.isEmpty() ? shown : project ? project->GetName() : QString();
+    window->SetCaption(QStringLiteral("Mapa") + (name.isEmpty() ? QString() : QStringLiteral(" – ") + name));
     if (TGraphic_Form *form = window->GraphicForm()) {
         // The layout places the image in the shown window first.
         QCoreApplication::sendPostedEvents();
@@ -496,7 +528,7 @@ TGraphicForm *OpenLayerScriptProject(TMainTool &mainTool, const QString &scriptF
     }
     if (!model)
         return nullptr;
-    UseLayerScriptSymbology(scriptFile);
+    UseLayerScriptMapSymbology(mainTool, scriptFile);
     if (TElement *old = objectModel->FindElementName(QStringLiteral("DATA")))
         objectModel->FreeElement(old);
     objectModel->AddElement(model);
@@ -527,7 +559,8 @@ TGraphicForm *OpenLayerScriptProject(TMainTool &mainTool, const QString &scriptF
     });
     TUniversalTopolScriptCreator creator;
     creator.DoIt();
-    return OpenProjectMapWindow(mainTool, ElementAs<TInterpretScript>(creator.Output()), virtualScale);
+    return OpenProjectMapWindow(mainTool, ElementAs<TInterpretScript>(creator.Output()), virtualScale,
+                                QFileInfo(scriptFile).fileName());
 }
 
 } // namespace vorem::shell

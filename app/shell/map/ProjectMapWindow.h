@@ -68,10 +68,12 @@ TPluvoFrame *AddMeasureMonitor(pluvo::TGraphicForm *window, pluvo::TTechnology *
 // Opens a map window among the main tool's tools on the object model's
 // "DATA", drawn by the script given (taken; none keeps the universal
 // renderer's own) at the reference scale, with the view monitors on the
-// model's view history. The window is shown and its first drawing asked
-// for. None when the model holds no "DATA" (the script is then freed).
+// model's view history. Its title is "Mapa – " and the name of what it
+// shows (`shown`; empty: the open project's name; "Mapa" alone without
+// either). The window is shown and its first drawing asked for. None when
+// the model holds no "DATA" (the script is then freed).
 pluvo::TGraphicForm *OpenProjectMapWindow(pluvo::TMainTool &mainTool, pluvo::TInterpretScript *script,
-                                          double virtualScale);
+                                          double virtualScale, const QString &shown = QString());
 
 // Opens the sample project of the folder (its project file "Vzor.ZPR") as
 // the main tool's project and its map in a map window, as any project's
@@ -97,6 +99,11 @@ QString ProjectSymbologyFolder(pluvo::TMainTool &mainTool);
 // Makes that folder's palette (PALETA.TXT, when there is one) and
 // symbology the program's, for the map windows of the open project.
 void UseProjectSymbology(pluvo::TMainTool &mainTool);
+// The same rule for the map of a layer script: the symbology of the
+// script's own folder when it holds it, else the option ServiceDirectory's,
+// else the sample's becomes the program's, with the palette of the
+// script's own folder when it holds one (else that folder's).
+void UseLayerScriptMapSymbology(pluvo::TMainTool &mainTool, const QString &scriptFile);
 
 // The message of a save of a layer script's map that left edited layers
 // unwritten: each layer and why, the blocks written, and where the rest can
@@ -106,9 +113,8 @@ QString LayerScriptSaveText(const QString &scriptFile, const pluvo::LayerScriptS
 // Opens the map project of a layer script file (its layers read from the
 // blocks and shapefiles it names below its own folder) as the object
 // model's "DATA" in a map window drawn with the default interpret script
-// at the reference scale. The script's folder holds the project's
-// symbology: its palette (PALETA.TXT) is loaded when there is one and the
-// folder becomes the service directory. The map is not the open project's
+// at the reference scale, its title naming the script file. The map's
+// symbology is found by UseLayerScriptMapSymbology. The map is not the open project's
 // data: a save does not write it into the project's data file; without a
 // project a save writes its edited layers back into their blocks
 // (SaveLayerScriptMap). None when the file cannot be read.

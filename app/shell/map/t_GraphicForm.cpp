@@ -193,8 +193,15 @@ void TGraphic_Form::SetPanelText(int index, const QString &text)
     if (index >= 0 && index < 3 && m_panels[index]) {
         static_cast<StatusField *>(m_panels[index].data())->SetWholeText(text);
         // An empty field leaves its room to the others: a hint alone has
-        // the whole bar.
-        m_panels[index]->setVisible(!text.isEmpty());
+        // the whole bar. A field written while the bar shows a button's
+        // status tip (a tool chosen by its button under the pointer) shows
+        // once the tip is gone, not under it.
+        const bool shown = !text.isEmpty();
+        vorem::shell::ExtendedWindow *window = ExtendedWindow();
+        if (auto *bar = window ? dynamic_cast<vorem::shell::ElidingStatusBar *>(window->statusBar()) : nullptr)
+            bar->SetFieldShown(m_panels[index], shown);
+        else
+            m_panels[index]->setVisible(shown);
     }
 }
 
@@ -739,22 +746,22 @@ void TGraphicForm::On_tm_Keydown(TPluvoKeyEvent *event, bool &)
     m_view.PostViewChange(true);
 }
 
-void TGraphicForm::wheel(TPluvoMouseEvent *event, bool &handled, double factor)
+void TGraphicForm::wheel(TPluvoMouseEvent *event, bool &handled, bool in)
 {
     if (handled || !event)
         return;
     handled = true;
-    m_view.Wheel(event->X(), event->Y(), factor, true);
+    m_view.Wheel(event->X(), event->Y(), in, true);
 }
 
 void TGraphicForm::On_tm_MouseWheelDown(TPluvoMouseEvent *event, bool &handled)
 {
-    wheel(event, handled, 1.5);
+    wheel(event, handled, false);
 }
 
 void TGraphicForm::On_tm_MouseWheelUp(TPluvoMouseEvent *event, bool &handled)
 {
-    wheel(event, handled, 0.75);
+    wheel(event, handled, true);
 }
 
 void TGraphicForm::On_tm_Cursor(TPluvoCursorEvent *event, bool &)

@@ -199,7 +199,7 @@ private:
     void refreshExtents(TRectEntity *entity, int depth);
     void review(TPluvoMessage *&message, bool &handled, bool byElement);
     void freeTheForm();
-    void wheel(TPluvoMouseEvent *event, bool &handled, double factor);
+    void wheel(TPluvoMouseEvent *event, bool &handled, bool in);
     void selectTool(TTool *tool);
     void showPan(const QPoint &offset);
 

@@ -1189,22 +1189,22 @@ void TFormToolManager::On_tm_Keydown(TPluvoKeyEvent *event, bool &)
     m_view.Key(event->Key(), false);
 }
 
-void TFormToolManager::wheel(TPluvoMouseEvent *event, bool &handled, double factor)
+void TFormToolManager::wheel(TPluvoMouseEvent *event, bool &handled, bool in)
 {
     if (handled)
         return;
     handled = true;
-    m_view.Wheel(event->X(), event->Y(), factor, false);
+    m_view.Wheel(event->X(), event->Y(), in, false);
 }
 
 void TFormToolManager::On_tm_MouseWheelDown(TPluvoMouseEvent *event, bool &handled)
 {
-    wheel(event, handled, 1.5);
+    wheel(event, handled, false);
 }
 
 void TFormToolManager::On_tm_MouseWheelUp(TPluvoMouseEvent *event, bool &handled)
 {
-    wheel(event, handled, 0.75);
+    wheel(event, handled, true);
 }
 
 void TFormToolManager::On_tm_MouseMove(TPluvoMouseEvent *event, bool &handled)

@@ -252,7 +252,7 @@ private:
     void markTool(TTool *tool);
     void freeTheForm();
     void quit(TPluvoMessage *&message, bool &handled);
-    void wheel(TPluvoMouseEvent *event, bool &handled, double factor);
+    void wheel(TPluvoMouseEvent *event, bool &handled, bool in);
 
     ChildField<TStandardImageForm> m_form;
     MapView m_view{*this};

@@ -84,6 +84,7 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QTreeView>
 #include <QGuiApplication>
@@ -259,16 +260,28 @@ QImage pictureOf(TGraphicForm *window)
     return device ? device->Bitmap()->copy() : QImage();
 }
 
-// Pixels of the picture inside the rectangle that are not the page's white.
-int drawnPixels(const QImage &image, QRect area)
+// Pixels of the picture inside the rectangle that `counts` takes.
+int pixelsWhere(const QImage &image, QRect area, const std::function<bool(QRgb)> &counts)
 {
-    int drawn = 0;
+    int n = 0;
     area = area.intersected(image.rect());
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x)
-            if ((image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF)
-                ++drawn;
-    return drawn;
+            if (counts(image.pixel(x, y)))
+                ++n;
+    return n;
+}
+
+// Pixels of the picture inside the rectangle that are not the page's white.
+int drawnPixels(const QImage &image, QRect area)
+{
+    return pixelsWhere(image, area, [](QRgb pixel) { return (pixel & 0xFFFFFF) != 0xFFFFFF; });
+}
+
+// Dark pixels (text) of the picture inside the rectangle.
+int inkPixels(const QImage &image, QRect area)
+{
+    return pixelsWhere(image, area, [](QRgb pixel) { return qGray(pixel) < 110; });
 }
 
 // Whole on the screen, frame and title bar included, and on top where it
@@ -1595,6 +1608,259 @@ TEST_F(ProjectDesktop, LongHintsShowTheirStartWithTheWholeTextInTheToolTip)
     const QString protocol = desktop->Protocol()->toPlainText();
     EXPECT_TRUE(protocol.contains(QStringLiteral("Nástroj MapovyList nemá žádné kurzory."))) << protocol.toStdString();
     EXPECT_FALSE(protocol.contains(QStringLiteral("cursors"))) << protocol.toStdString();
+}
+
+// A tool chosen by a click on its button, the pointer resting there as a
+// person's does: the status bar draws its hint once, as the button's
+// status tip with the bar's fields hidden under it, and once the pointer
+// is on the map the hint in the first field alone. The bar's picture holds
+// one text either way: as much ink with the pointer on the button as on the
+// map, not the two texts over each other. The pointer is the screen's (the
+// window system's enter and leave); under a window manager the picture is
+// the screen's (…-<tool>.png beside VOREM_HINT_PICTURE), else the bar's.
+TEST_F(ProjectDesktop, AToolsHintIsDrawnOnceWhileThePointerRestsOnItsButton)
+{
+    const QString base = pictureBase(qEnvironmentVariable("VOREM_HINT_PICTURE"));
+    TGraphicForm *map = vorem::shell::OpenStartMap(*mainTool, QString(), sampleFolder());
+    ASSERT_TRUE(map);
+    settle();
+    vorem::shell::ExtendedWindow *window = map->GraphicForm()->ExtendedWindow();
+    QWidget *top = window->window();
+    // Nothing over the map window where the pointer goes.
+    desktop->Window()->move(top->frameGeometry().right() + 20, desktop->Window()->y());
+    top->raise();
+    top->activateWindow();
+    settleFor(200);
+    auto *bar = dynamic_cast<vorem::shell::ElidingStatusBar *>(window->statusBar());
+    auto *image = window->findChild<QWidget *>(QStringLiteral("Image"));
+    ASSERT_TRUE(bar && image);
+    QList<QWidget *> fields;
+    for (int i = 0; i < 3; ++i)
+        fields << bar->findChild<QWidget *>(QStringLiteral("StatusField%1").arg(i));
+    ASSERT_FALSE(fields.contains(nullptr));
+    const auto shownFields = [&fields] {
+        return std::count_if(fields.begin(), fields.end(), [](const QWidget *f) { return f->isVisible(); });
+    };
+    // The pointer on the widget's pixel, the windows answering until
+    // `done`; again a pixel aside, where the window manager was still
+    // placing the window (its place taken anew each time).
+    const auto pointTo = [this](const QWidget *widget, QPoint at, const std::function<bool()> &done) {
+        for (int attempt = 0; attempt < 3 && !done(); ++attempt) {
+            QCursor::setPos(widget->mapToGlobal(at + QPoint(attempt, 0)));
+            QElapsedTimer waited;
+            waited.start();
+            while (!done() && waited.elapsed() < 1500) {
+                settle();
+                QThread::msleep(20);
+            }
+        }
+        return done();
+    };
+    // The ink of the bar as it is drawn: the screen's picture, else the
+    // bar's own.
+    const auto barInk = [&](const QString &picture) {
+        const QRect onScreen(bar->mapToGlobal(QPoint(0, 0)), bar->size());
+        if (!picture.isEmpty()) {
+            QImage seen;
+            for (int i = 0; i < 3 && seen.isNull(); ++i)
+                if (GrabScreenPicture(picture))
+                    seen.load(picture);
+            if (!seen.isNull())
+                return inkPixels(seen, onScreen);
+        }
+        return inkPixels(bar->grab().toImage(), bar->rect());
+    };
+    const struct {
+        const char *group, *tool;
+    } tools[] = {{"Editory", "EditorLinii"},
+                 {"Editory", "CastiParcel"},
+                 {"Tisk", "MapovyList"},
+                 {"Tisk", "Georeferencovani"}};
+    for (const auto &t : tools) {
+        SCOPED_TRACE(t.tool);
+        auto *group = dynamic_cast<TExtendedToolGroup *>(map->GetToolByName(QString::fromLatin1(t.group)));
+        TTool *tool = group ? group->GetToolByName(QString::fromLatin1(t.tool)) : nullptr;
+        TToolAction *action = tool ? group->FindActionByTool(tool) : nullptr;
+        ASSERT_TRUE(action && action->Action());
+        QAction *item = action->Action();
+        const QString hint = item->statusTip();
+        ASSERT_FALSE(hint.isEmpty());
+        QWidget *button = nullptr;
+        for (QToolBar *bars : window->findChildren<QToolBar *>())
+            if (QWidget *w = bars->widgetForAction(item); w && w->isVisible())
+                button = w;
+        ASSERT_TRUE(button);
+        const QPoint middle(button->width() / 2, button->height() / 2);
+        ASSERT_TRUE(pointTo(button, middle, [&] { return bar->currentMessage() == hint; }))
+            << "no status tip under the pointer: " << bar->currentMessage().toStdString();
+        // A click where the pointer rests.
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(middle), QPointF(button->mapToGlobal(middle)),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(button, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(middle), QPointF(button->mapToGlobal(middle)),
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(button, &release);
+        settleFor(250);
+        ASSERT_EQ(map->GetActiveTool(), tool);
+        ASSERT_EQ(map->GetText(), hint) << "the tool's hint is the first field's text";
+        // Resting on the button: the tip alone.
+        EXPECT_EQ(bar->currentMessage(), hint);
+        EXPECT_EQ(shownFields(), 0) << "a field drawn under the status tip";
+        const QString name = QString::fromLatin1(t.tool);
+        const int onButton = barInk(base.isEmpty() ? QString() : base + QStringLiteral("-") + name + QStringLiteral(".png"));
+        // On the map: the first field alone.
+        ASSERT_TRUE(pointTo(image, QPoint(image->width() / 2, image->height() / 2),
+                            [&] { return bar->currentMessage().isEmpty(); }));
+        EXPECT_EQ(shownFields(), 1);
+        EXPECT_TRUE(fields.first()->isVisible());
+        EXPECT_EQ(static_cast<vorem::shell::ElidedLabel *>(fields.first())->text(), hint);
+        const int onMap =
+            barInk(base.isEmpty() ? QString() : base + QStringLiteral("-") + name + QStringLiteral("-map.png"));
+        EXPECT_GT(onMap, 50) << "no hint drawn";
+        EXPECT_LE(std::abs(onButton - onMap), onMap / 5)
+            << "ink " << onButton << " on the button, " << onMap << " on the map";
+        // The window's own tool again for the next.
+        map->PostMsg(tm_ToolSelected, map, nullptr, false);
+        settle();
+    }
+}
+
+// "vorem --map druhy/Druhy.lay" on a folder of TopoL blocks and the layer
+// script without a hatch file, named relative to the current folder as a
+// person types it: the map is drawn with the symbology of the option
+// ServiceDirectory when that folder holds it, else with the sample's (the
+// installation's), and with the folder's own when it has one; hatched as
+// the sample's own layer script draws the same blocks, no area left plain,
+// no protocol line naming the folder twice, the window titled after the
+// script.
+TEST_F(ProjectDesktop, ALayerScriptsMapWithoutAHatchFileTakesTheServiceOrTheSamplesSymbology)
+{
+    double x0, y0, x1, y1;
+    vorem::sample::SampleUnitBox(x0, y0, x1, y1);
+    const TDoubleRect unit{x0 - 20, y0 - 20, x1 + 20, y1 + 20};
+    const QDir program(programFolder());
+    const QStringList symbology = {QStringLiteral("Srafy.txt"), QStringLiteral("PALETA.TXT"),
+                                   QStringLiteral("linzn.txt"), QStringLiteral("Fonty.txt"), QStringLiteral("VZOR.CHR")};
+    // The blocks and a layer script naming them, in a folder "druhy" below
+    // `parent`; with the sample's symbology beside them when `own`.
+    const auto writeFolder = [&](const QString &parent, bool own) {
+        const QDir folder(program.filePath(parent + QStringLiteral("/druhy")));
+        bool written = vorem::sample::test::CopySampleTree(QDir(sampleFolder()).filePath(QStringLiteral("MAPA")), folder.path());
+        QFile lay(folder.filePath(QStringLiteral("Druhy.lay")));
+        written = written && lay.open(QIODevice::WriteOnly) &&
+                  lay.write("ARE=POROSTY.BLK\r\nLIN=POROSTY.BLK\r\nLIN=LINIE.BLK\r\nPNT=BODY.BLK\r\nTXT=POPISY.BLK\r\n") > 0;
+        lay.close();
+        for (const QString &file : symbology)
+            if (own)
+                written = written && QFile::copy(QDir(sampleFolder()).filePath(file), folder.filePath(file));
+        return written;
+    };
+    ASSERT_TRUE(writeFolder(QStringLiteral("mapy"), false));
+    ASSERT_TRUE(writeFolder(QStringLiteral("vlastni"), true));
+    ASSERT_TRUE(QDir().mkpath(program.filePath(QStringLiteral("symbologie"))));
+    for (const QString &file : symbology)
+        ASSERT_TRUE(QFile::copy(QDir(sampleFolder()).filePath(file), program.filePath(QStringLiteral("symbologie/") + file)));
+    const QString current = QDir::currentPath();
+    const auto back = qScopeGuard([&] {
+        QDir::setCurrent(current);
+        mainTool->Options()->SetPropertyStringByName(QStringLiteral("ServiceDirectory"), QString());
+    });
+    // The program's symbology as a start leaves it: none chosen yet.
+    const auto freshStart = [] {
+        ResetGlobalPalette();
+        SetGlobalPaletteFileName(QString());
+        SetServiceDirectory(QString());
+    };
+
+    // The same blocks as the sample's own layer script draws them.
+    freshStart();
+    TGraphicForm *map = vorem::shell::OpenStartMap(
+        *mainTool, QDir(sampleFolder()).filePath(QString::fromLatin1(vorem::sample::kLayerScriptName)), sampleFolder());
+    ASSERT_TRUE(map);
+    EXPECT_EQ(windowTitleOf(map), QStringLiteral("Mapa – Vzor.lay"));
+    const QImage sample = pictureAt(map, unit);
+    ASSERT_FALSE(sample.isNull());
+    ASSERT_TRUE(vorem::shell::CloseProjectMapWindows());
+
+    const struct {
+        const char *what;
+        QString parent;  // of the folder "druhy", the current folder
+        QString service; // the option ServiceDirectory
+        QString drawnWith;
+    } cases[] = {
+        {"the sample's", QStringLiteral("mapy"), QString(), sampleFolder()},
+        {"the service directory's", QStringLiteral("mapy"), QStringLiteral("symbologie"),
+         program.filePath(QStringLiteral("symbologie"))},
+        {"a service directory without a hatch file: the sample's", QStringLiteral("mapy"),
+         QStringLiteral("vlastni"), sampleFolder()},
+        {"its own", QStringLiteral("vlastni"), QStringLiteral("symbologie"), program.filePath(QStringLiteral("vlastni/druhy"))},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        freshStart();
+        mainTool->Options()->SetPropertyStringByName(QStringLiteral("ServiceDirectory"), c.service);
+        ASSERT_TRUE(QDir::setCurrent(program.filePath(c.parent)));
+        const qsizetype protocolBefore = mainTool->Protocol().size();
+        map = vorem::shell::OpenStartMap(*mainTool, QStringLiteral("druhy/Druhy.lay"), sampleFolder());
+        ASSERT_TRUE(map);
+        EXPECT_EQ(windowTitleOf(map), QStringLiteral("Mapa – Druhy.lay"));
+        const QImage picture = pictureAt(map, unit);
+        EXPECT_EQ(QDir(ServiceDirectory()).canonicalPath().toStdString(), QDir(c.drawnWith).canonicalPath().toStdString());
+        EXPECT_EQ(differingPixels(sample, picture), 0) << "not drawn as the sample's layer script";
+        for (const QString &line : mainTool->Protocol().mid(protocolBefore)) {
+            EXPECT_FALSE(line.contains(QStringLiteral("není v souboru"))) << line.toStdString();
+            EXPECT_FALSE(line.contains(QStringLiteral("druhy/druhy"), Qt::CaseInsensitive)) << line.toStdString();
+        }
+        ASSERT_TRUE(vorem::shell::CloseProjectMapWindows());
+    }
+}
+
+// The mouse wheel on the sample's map as the program opens it, through the
+// window's image: each notch zooms by one factor around the pointer (in
+// divides the scale by it, out multiplies), so notches in and as many out,
+// in either order, return to the scale the window showed, the scale
+// monitor showing it again.
+TEST_F(ProjectDesktop, WheelNotchesInAndAsManyOutReturnToTheScale)
+{
+    TGraphicForm *map = vorem::shell::OpenStartMap(*mainTool, QString(), sampleFolder());
+    ASSERT_TRUE(map);
+    settle();
+    auto *scaleBox = map->GraphicForm()->ExtendedWindow()->findChild<QComboBox *>(QStringLiteral("ed_Scale"));
+    ASSERT_TRUE(scaleBox);
+    TPageProjection *projection = map->Projection();
+    const double start = projection->Scale();
+    const QString shown = scaleBox->currentText();
+    ASSERT_FALSE(shown.isEmpty());
+    MapInputDriver input(map);
+    const QSize page = map->GraphicForm()->Image()->size();
+    const struct {
+        const char *what;
+        std::vector<int> notches;
+        QPoint at;
+    } cases[] = {
+        {"one in, one out", {1, -1}, QPoint(page.width() / 2, page.height() / 2)},
+        {"one out, one in", {-1, 1}, QPoint(40, page.height() - 30)},
+        {"three in at once, three out one by one", {3, -1, -1, -1}, QPoint(page.width() - 25, 20)},
+        {"in, out, in, out", {1, -1, 1, -1}, QPoint(page.width() / 3, page.height() / 4)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int notches : c.notches) {
+            const double before = projection->Scale();
+            double mx = 0, my = 0;
+            input.modelOf(c.at, mx, my);
+            input.wheel(c.at, notches);
+            settle();
+            const double expected = before * std::pow(1.5, -notches);
+            EXPECT_NEAR(projection->Scale(), expected, 1e-9 * expected) << notches << " notches";
+            // The point under the pointer stays under it.
+            double x = 0, y = 0;
+            input.modelOf(c.at, x, y);
+            EXPECT_LE(std::hypot(x - mx, y - my), projection->GetModelLength(1) * 1.5);
+        }
+        EXPECT_NEAR(projection->Scale(), start, 1e-9 * start);
+        EXPECT_EQ(scaleBox->currentText().toStdString(), shown.toStdString());
+    }
 }
 
 // "Volba vrstev" on the copy whose stand layers were renamed, as the area

@@ -42,12 +42,32 @@ void ElidedLabel::paintEvent(QPaintEvent *)
     style()->drawItemText(&painter, room, int(alignment()), palette(), isEnabled(), ShownText(), foregroundRole());
 }
 
+namespace {
+// The property of a field that SetFieldShown shows once no message covers
+// it.
+constexpr char kFieldShown[] = "vorem_fieldShown";
+} // namespace
+
 ElidingStatusBar::ElidingStatusBar(QWidget *parent) : QStatusBar(parent)
 {
     QObject::connect(this, &QStatusBar::messageChanged, this, [this](const QString &message) {
         setToolTip(message);
+        // The message gone, the fields shown meanwhile appear (the bar
+        // itself shows only those it hid for the message).
+        if (message.isEmpty())
+            for (QWidget *field : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+                if (field->property(kFieldShown).toBool())
+                    field->show();
         update();
     });
+}
+
+void ElidingStatusBar::SetFieldShown(QWidget *field, bool shown)
+{
+    if (!field)
+        return;
+    field->setProperty(kFieldShown, shown);
+    field->setVisible(shown && currentMessage().isEmpty());
 }
 
 QRect ElidingStatusBar::messageRoom() const

@@ -41,6 +41,13 @@ class ElidingStatusBar : public QStatusBar {
 public:
     explicit ElidingStatusBar(QWidget *parent = nullptr);
 
+    // Shows or hides a field of the bar (a widget added by addWidget, not
+    // a permanent one). The bar shows one text at a time: while it shows a
+    // message (the status tip of the button under the pointer) its fields
+    // stay hidden, and a field shown meanwhile appears when the message
+    // ends, as those the message hid do.
+    void SetFieldShown(QWidget *field, bool shown);
+
     // The current message as the bar shows it in its width now (empty
     // without a message).
     QString ShownMessage() const;

@@ -6,6 +6,10 @@
 #include "platform/display/e_Page.h"
 
 #include <QCoreApplication>
+#include <QWheelEvent>
+#include <QWidget>
+
+#include <cstdlib>
 
 namespace pluvo::test {
 
@@ -72,6 +76,25 @@ void MapInputDriver::key(int virtualKey, int shift)
     if (form && form->Image() && form->Image()->OnKey)
         form->Image()->OnKey(virtualKey, shift);
     pump();
+}
+
+void MapInputDriver::wheel(QPoint at, int clicks, int shift)
+{
+    TGraphic_Form *form = m_window ? m_window->GraphicForm() : nullptr;
+    QWidget *image = form ? form->Image() : nullptr;
+    if (!image)
+        return;
+    m_pointer = at;
+    const Qt::KeyboardModifiers modifiers = (shift & ssShift ? Qt::ShiftModifier : Qt::NoModifier) |
+                                            (shift & ssCtrl ? Qt::ControlModifier : Qt::NoModifier) |
+                                            (shift & ssAlt ? Qt::AltModifier : Qt::NoModifier);
+    const QPointF position(at);
+    for (int i = 0; i < std::abs(clicks); ++i) {
+        QWheelEvent event(position, image->mapToGlobal(position), QPoint(), QPoint(0, clicks > 0 ? 120 : -120),
+                          Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(image, &event);
+        pump();
+    }
 }
 
 QPoint MapInputDriver::pixelOf(double x, double y) const

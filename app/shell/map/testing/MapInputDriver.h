@@ -41,6 +41,10 @@ public:
     void SetPressInPlace(bool on) { m_pressInPlace = on; }
     // A key with its virtual-key code.
     void key(int virtualKey, int shift = 0);
+    // The mouse wheel turned at the pixel by `clicks` notches (above 0
+    // away from the person, zooming in; below 0 towards, zooming out), one
+    // wheel event of the window system a notch on the window's image.
+    void wheel(QPoint at, int clicks, int shift = 0);
     // Runs the waiting platform messages and window events.
     void pump();
 

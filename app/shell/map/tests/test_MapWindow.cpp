@@ -189,16 +189,19 @@ TEST_F(MapWindowTest, AWheelStepKeepsThePointUnderTheCursorWithinOnePixel)
         const double before = window->Scale();
         const double mx = projection()->GetModelX(c.x), my = projection()->GetModelY(c.y);
         wheel(c.code, c.x, c.y);
-        EXPECT_DOUBLE_EQ(window->Scale(), before * (c.code == tm_MouseWheelUp ? 0.75 : 1.5));
+        EXPECT_DOUBLE_EQ(window->Scale(), c.code == tm_MouseWheelUp ? before / 1.5 : before * 1.5);
         const double pixel = projection()->GetModelLength(1);
         EXPECT_LE(std::abs(projection()->GetModelX(c.x) - mx), pixel);
         EXPECT_LE(std::abs(projection()->GetModelY(c.y) - my), pixel);
     }
-    // One step out and one in leave 1.125 times the scale.
+    // One step out and one in, or in and out, return to the scale.
     const double start = window->Scale();
     wheel(tm_MouseWheelDown, 100, 100);
     wheel(tm_MouseWheelUp, 100, 100);
-    EXPECT_DOUBLE_EQ(window->Scale(), start * 1.125);
+    EXPECT_NEAR(window->Scale(), start, 1e-9 * start);
+    wheel(tm_MouseWheelUp, 17, 230);
+    wheel(tm_MouseWheelDown, 17, 230);
+    EXPECT_NEAR(window->Scale(), start, 1e-9 * start);
 }
 
 TEST_F(MapWindowTest, KeysAndTextsChangeTheViewAndPostTheChange)
@@ -333,7 +336,7 @@ TEST_F(MapWindowTest, ALongDrawingShowsItsPictureAndAnswersInput)
     pump();
     image->removeEventFilter(&paints);
     EXPECT_GE(paints.whileDrawing, 1) << "nothing was shown during the drawing";
-    EXPECT_NEAR(projection()->Scale(), scale * 0.75, 1e-9 * scale) << "the wheel waited for the drawing's end";
+    EXPECT_NEAR(projection()->Scale(), scale / 1.5, 1e-9 * scale) << "the wheel waited for the drawing's end";
     EXPECT_EQ(window->Drawings() - before, 2) << "the drawing was not broken and drawn again";
     EXPECT_FALSE(window->Drawing());
 }
