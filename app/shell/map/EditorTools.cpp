@@ -84,17 +84,39 @@ void resolveRoles(TToolModel *model, bool group)
         resolveRoles(sub, false);
 }
 
-// The description of a role in the installed groups.
+// What a layer of a role holds: the group's property model
+// "Role.<role>.Obsah" (Value: the geometry kinds, Alias: the classes of
+// the objects, both comma-separated).
+const QString kContentSuffix = QStringLiteral(".Obsah");
+
+QStringList commaList(const QString &text)
+{
+    QStringList items;
+    for (const QString &item : text.split(QLatin1Char(',')))
+        if (const QString trimmed = item.trimmed(); !trimmed.isEmpty())
+            items << trimmed;
+    return items;
+}
+
+// The description of a role in the installed groups, the first group's
+// that describes it.
 LayerRole describedRole(const QString &role)
 {
-    LayerRole described{role, QString(), QString()};
+    LayerRole described{role, QString(), QString(), {}, {}};
+    bool named = false, content = false;
     for (TToolModel *group : subModels(InstalledEditorModel()))
-        for (TPropertyModel *p : propertyModels(group))
-            if (p->GetName().compare(kRolePrefix + role, Qt::CaseInsensitive) == 0) {
+        for (TPropertyModel *p : propertyModels(group)) {
+            if (!named && p->GetName().compare(kRolePrefix + role, Qt::CaseInsensitive) == 0) {
                 described.description = p->Value();
                 described.suggested = p->Alias();
-                return described;
+                named = true;
+            } else if (!content &&
+                       p->GetName().compare(kRolePrefix + role + kContentSuffix, Qt::CaseInsensitive) == 0) {
+                described.kinds = commaList(p->Value());
+                described.classes = commaList(p->Alias());
+                content = true;
             }
+        }
     return described;
 }
 
@@ -177,7 +199,8 @@ QStringList InstalledRoleLayerNames()
     QStringList names;
     for (TToolModel *group : subModels(InstalledEditorModel()))
         for (TPropertyModel *p : propertyModels(group))
-            if (p->GetName().startsWith(kRolePrefix, Qt::CaseInsensitive) && !p->Alias().isEmpty() &&
+            if (p->GetName().startsWith(kRolePrefix, Qt::CaseInsensitive) &&
+                !p->GetName().endsWith(kContentSuffix, Qt::CaseInsensitive) && !p->Alias().isEmpty() &&
                 !names.contains(p->Alias()))
                 names << p->Alias();
     return names;

@@ -62,6 +62,7 @@
 #include "platform/exchange/topol/e_Registers.h"
 #include "platform/exchange/topol/t_TopolBlokReader.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -69,6 +70,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QEnterEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QDir>
 #include <QDirIterator>
@@ -107,12 +109,24 @@ namespace projectdesktop {
 constexpr int kHomeKey = 36;
 
 // The sample's stand layers and their names in the renamed copy, each of
-// the same length, as a person renames them in the file.
+// the same length, as a person renames them in the file: the stand
+// groups' areas and border lines under names nothing like the sample's.
 const QMap<QString, QString> &renamedLayers()
 {
     static const QMap<QString, QString> names{{QStringLiteral("Porosty"), QStringLiteral("PorLesy")},
-                                              {QStringLiteral("SkupinyPlochy"), QStringLiteral("SkupLesPlochy")}};
+                                              {QStringLiteral("SkupinyPlochy"), QStringLiteral("PlochyPorostu")},
+                                              {QStringLiteral("SkupinyLinie"), QStringLiteral("LiniePorostu")}};
     return names;
+}
+
+// The data's layer that is the sample's layer of that name: under its
+// name in the renamed copy.
+TEntity *sampleLayerOf(const TEntity *data, const QString &sampleLayer)
+{
+    TElement *layer = data ? data->FindElementName(sampleLayer) : nullptr;
+    if (!layer && data && renamedLayers().contains(sampleLayer))
+        layer = data->FindElementName(renamedLayers().value(sampleLayer));
+    return ElementAs<TEntity>(layer);
 }
 
 // The sample ("vzor": its project, data, blocks, symbology, maps file and
@@ -203,7 +217,7 @@ QString windowTitleOf(TGraphicForm *window)
 bool savedWithVertex(const QString &dataFile, double x, double y)
 {
     std::unique_ptr<TEntity> saved(ElementAs<TEntity>(LoadModelFile(dataFile)));
-    auto *lines = saved ? ElementAs<TEntity>(saved->FindElementName(QStringLiteral("SkupinyLinie"))) : nullptr;
+    TEntity *lines = sampleLayerOf(saved.get(), QStringLiteral("SkupinyLinie"));
     for (TElement *e : lines ? lines->Children() : std::vector<TElement *>())
         if (auto *o = dynamic_cast<TGeometryElement *>(e))
             if (auto *l = dynamic_cast<TPolyLineElement *>(o->Geometry()); l && l->GetCoordsCount() == 3)
@@ -338,6 +352,16 @@ std::unique_ptr<QTimer> answerDialogOnce(int interval, std::function<bool(QDialo
     timer->start();
     return timer;
 }
+
+// "Volba vrstev" as the tool's button asks it, the real dialog answered by
+// Enter: the lists it starts on (role → the layer shown), its words on
+// where the choice is kept.
+struct LayerChoiceSeen {
+    QMap<QString, QString> startedWith;
+    QStringList firstListed; // the first list's layers, in order
+    QString intro;
+    int shown = 0;
+};
 
 class ProjectDesktop : public ProgramDesktopTest {
 protected:
@@ -484,8 +508,8 @@ protected:
     // and where the vertex went.
     TPolyLineElement *moveAVertex(TGraphicForm *map, double &x, double &y)
     {
-        TPolyLineElement *line = vorem::shell::entries::MiddleBorderLine(
-            ElementAs<TEntity>(modelData()->FindElementName(QStringLiteral("SkupinyLinie"))));
+        TPolyLineElement *line =
+            vorem::shell::entries::MiddleBorderLine(sampleLayerOf(modelData(), QStringLiteral("SkupinyLinie")));
         if (!line || !dragMiddleVertex(map, line, QPoint(12, 9)))
             return nullptr;
         x = line->GetX(1);
@@ -495,7 +519,7 @@ protected:
     // The repair of a short segment planted in the stand-group borders.
     bool repairAShortSegment(TGraphicForm *map)
     {
-        TEntity *lines = ElementAs<TEntity>(modelData()->FindElementName(QStringLiteral("SkupinyLinie")));
+        TEntity *lines = sampleLayerOf(modelData(), QStringLiteral("SkupinyLinie"));
         TPolyLineElement *planted = nullptr;
         for (TElement *e : lines ? lines->Children() : std::vector<TElement *>()) {
             auto *o = dynamic_cast<TGeometryElement *>(e);
@@ -513,9 +537,8 @@ protected:
         TMapCheckSession *session = TMapCheckSession::Of(map, true);
         if (!planted || !session)
             return false;
-        const QString areas = modelData()->FindElementName(QStringLiteral("SkupLesPlochy")) ? QStringLiteral("SkupLesPlochy")
-                                                                                          : QStringLiteral("SkupinyPlochy");
-        MapCheckChoice choice = session->StartChoice(QStringLiteral("SkupinyLinie"), areas);
+        MapCheckChoice choice = session->StartChoice(lines->GetName(),
+                                                     sampleLayerOf(modelData(), QStringLiteral("SkupinyPlochy"))->GetName());
         for (size_t i = 0; i < MapCheckKinds().size(); ++i)
             choice.on[i] = MapCheckKinds()[i].name == QLatin1String("KratkeUseky");
         const int vertices = planted->CoordsCount();
@@ -633,6 +656,51 @@ protected:
         return opened;
     }
 
+    // The button of a tool of the map window's group, as the mouse finds
+    // it in the group's tool bar.
+    static QAbstractButton *toolButton(TGraphicForm *map, const QString &groupName, const QString &toolName)
+    {
+        auto *group = dynamic_cast<TExtendedToolGroup *>(map->GetToolByName(groupName));
+        TTool *tool = group ? group->GetToolByName(toolName) : nullptr;
+        TToolAction *action = tool ? group->FindActionByTool(tool) : nullptr;
+        if (!action || !action->Action())
+            return nullptr;
+        for (QToolBar *bar : map->GraphicForm()->ExtendedWindow()->findChildren<QToolBar *>())
+            if (auto *button = qobject_cast<QAbstractButton *>(bar->widgetForAction(action->Action())))
+                return button;
+        return nullptr;
+    }
+    // The tool chosen by its button with the real "Volba vrstev" (the
+    // question of the fixture put aside): what the dialog showed as it
+    // opened, answered by Enter.
+    LayerChoiceSeen chooseByButton(TGraphicForm *map, const QString &groupName, const QString &toolName)
+    {
+        LayerChoiceSeen seen;
+        QAbstractButton *button = toolButton(map, groupName, toolName);
+        EXPECT_TRUE(button) << toolName.toStdString();
+        if (!button)
+            return seen;
+        vorem::shell::SetLayerRoleQuestion({});
+        const std::unique_ptr<QTimer> answer = answerDialogOnce(
+            50, [](QDialog *dialog) { return dialog->windowTitle() == QStringLiteral("Volba vrstev"); },
+            [&seen](QDialog *dialog) {
+                ++seen.shown;
+                for (QComboBox *box : dialog->findChildren<QComboBox *>()) {
+                    seen.startedWith.insert(box->objectName().mid(7), box->currentText());
+                    if (seen.firstListed.isEmpty())
+                        for (int i = 0; i < box->count(); ++i)
+                            seen.firstListed << box->itemText(i);
+                }
+                if (auto *label = dialog->findChild<QLabel *>(QStringLiteral("Intro")))
+                    seen.intro = label->text();
+                QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                QApplication::sendEvent(dialog->focusWidget() ? dialog->focusWidget() : dialog, &enter);
+            });
+        button->click();
+        settle();
+        return seen;
+    }
+
     int roleQuestions = 0;
     // Whether the layer import dialog showed its folder in its tree.
     bool folderInSight = false;
@@ -668,7 +736,7 @@ TEST_F(ProjectDesktop, ACopiedAndRenamedProjectOpensByTheMenuInAMapWindowOfItsOw
     EXPECT_EQ(windowTitleOf(map), QStringLiteral("Mapa – Les"));
     ASSERT_TRUE(modelData() && modelData()->FindElementName(QStringLiteral("PorLesy")));
     EXPECT_TRUE(listedLayers().contains(QStringLiteral("PorLesy"))) << listedLayers().join(',').toStdString();
-    EXPECT_TRUE(listedLayers().contains(QStringLiteral("SkupLesPlochy")));
+    EXPECT_TRUE(listedLayers().contains(renamedLayers().value(QStringLiteral("SkupinyPlochy"))));
     // The window draws the copy's stands.
     const QImage drawn = pictureOf(map);
     EXPECT_GT(drawnPixels(drawn, drawn.rect()), drawn.width() * drawn.height() / 20);
@@ -1478,44 +1546,96 @@ TEST_F(ProjectDesktop, LongHintsShowTheirStartWithTheWholeTextInTheToolTip)
     EXPECT_FALSE(protocol.contains(QStringLiteral("cursors"))) << protocol.toStdString();
 }
 
-// "Volba vrstev" on the copy whose stand layers were renamed, as the area
-// tool of its map window asks it: each list starts at the copy's layer of
-// the role (the renamed "SkupLesPlochy" for the groups' areas), and the dialog
-// names the file the choice goes to; OK makes the tool active on them.
-TEST_F(ProjectDesktop, VolbaVrstevOfARenamedProjectStartsWithItsLayers)
+// "Volba vrstev" on the copy whose stand layers were renamed (their names
+// nothing like the sample's), opened at the program's start by its
+// argument ("vorem les/Les.ZPR") and by the menu: the tool chosen by its
+// button asks the real dialog once, each list starting on the copy's
+// layer of the role (what the layer holds tells it), so Enter takes them;
+// the tool then works on them and the choice is kept beside the copy.
+TEST_F(ProjectDesktop, VolbaVrstevOfTheRenamedCopyStartsOnItsLayersForEnter)
 {
-    ASSERT_TRUE(vorem::shell::OpenStartMap(*mainTool, QString(), sampleFolder()));
-    settle();
-    openCopyByMenu(port::MsgButton::No);
-    TGraphicForm *map = mapWindow();
+    const QString lines = renamedLayers().value(QStringLiteral("SkupinyLinie"));
+    const QString areas = renamedLayers().value(QStringLiteral("SkupinyPlochy"));
+    const QString data = QStringLiteral("ObjectModel.DATA.");
+    const struct {
+        const char *what;
+        bool byArgument;
+        const char *tool;
+        QMap<QString, QString> offered;  // role → the layer the list starts on
+        QMap<QString, QString> property; // the tool's property → the layer it works on
+    } cases[] = {
+        {"by the menu: Plochování", false, "Plochovani",
+         {{QStringLiteral("LinieSkupin"), lines}, {QStringLiteral("PlochySkupin"), areas}},
+         {{QStringLiteral("LinesLevel"), lines}, {QStringLiteral("OldAreasLevel"), areas}}},
+        {"by the argument: Editor linií", true, "EditorLinii", {{QStringLiteral("LinieSkupin"), lines}},
+         {{QStringLiteral("LevelName"), lines}}},
+    };
+    const QStringList parameters = TMainTool::ProgramParameters();
+    const auto restoreParameters = qScopeGuard([&] { TMainTool::SetProgramParameters(parameters); });
+    const QString rolesFile = vorem::shell::LayerRolesFileName(copyFile());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(rolesFile);
+        TGraphicForm *map = nullptr;
+        if (c.byArgument) {
+            TMainTool::SetProgramParameters({copyFile()});
+            map = restart();
+        } else {
+            ASSERT_TRUE(vorem::shell::OpenStartMap(*mainTool, QString(), sampleFolder()));
+            settle();
+            openCopyByMenu(port::MsgButton::No);
+            map = mapWindow();
+        }
+        ASSERT_TRUE(map);
+        ASSERT_EQ(QFileInfo(mainTool->ProjectFileName()).fileName(), QStringLiteral("Les.ZPR"));
+        const LayerChoiceSeen seen = chooseByButton(map, QStringLiteral("Editory"), QString::fromLatin1(c.tool));
+        EXPECT_EQ(seen.shown, 1);
+        EXPECT_EQ(seen.startedWith, c.offered);
+        EXPECT_TRUE(seen.intro.contains(QStringLiteral("Volba se uloží k projektu do souboru Les.ZRV.")))
+            << seen.intro.toStdString();
+        ASSERT_TRUE(map->GetActiveTool());
+        EXPECT_EQ(map->GetActiveTool()->GetName(), QString::fromLatin1(c.tool));
+        for (auto it = c.property.cbegin(); it != c.property.cend(); ++it)
+            EXPECT_EQ(map->GetActiveTool()->GetPropertyStringByName(it.key()), data + it.value()) << it.key().toStdString();
+        for (auto it = c.offered.cbegin(); it != c.offered.cend(); ++it)
+            EXPECT_EQ(vorem::shell::ReadLayerRoles(copyFile()).value(it.key()), data + it.value());
+    }
+}
+
+// "Volba vrstev" on a layer script's map as "vorem --map Vzor.lay" opens
+// it: its layers are named after their blocks, the areas of the stands'
+// block listed first, two blocks of lines. "Editor linií" starts its list
+// on the stands' block lines, "Plochování" then on the stands' areas (the
+// layer of the kind asked, the block named like the stands); Enter takes
+// them, for the session.
+TEST_F(ProjectDesktop, VolbaVrstevOfALayerScriptsMapStartsOnTheLayerOfTheAskedKind)
+{
+    const QString script = QDir(sampleFolder()).filePath(QString::fromLatin1(vorem::sample::kLayerScriptName));
+    TGraphicForm *map = vorem::shell::OpenStartMap(*mainTool, script, sampleFolder());
     ASSERT_TRUE(map);
-    vorem::shell::SetLayerRoleQuestion({});
-    QMap<QString, QString> startedWith;
-    QString intro;
-    QTimer answer;
-    answer.setInterval(50);
-    QObject::connect(&answer, &QTimer::timeout, &answer, [&] {
-        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!dialog || dialog->windowTitle() != QStringLiteral("Volba vrstev"))
-            return;
-        answer.stop();
-        for (QComboBox *box : dialog->findChildren<QComboBox *>())
-            startedWith.insert(box->objectName().mid(7), box->currentText());
-        if (auto *label = dialog->findChild<QLabel *>(QStringLiteral("Intro")))
-            intro = label->text();
-        dialog->accept();
-    });
-    answer.start();
-    map->SetActiveToolName(QStringLiteral("Plochovani"));
     settle();
-    answer.stop();
-    EXPECT_EQ(startedWith.value(QStringLiteral("LinieSkupin")), QStringLiteral("SkupinyLinie"));
-    const QString groups = renamedLayers().value(QStringLiteral("SkupinyPlochy"));
-    EXPECT_EQ(startedWith.value(QStringLiteral("PlochySkupin")), groups);
-    EXPECT_TRUE(intro.contains(QStringLiteral("Volba se uloží k projektu do souboru Les.ZRV."))) << intro.toStdString();
+    const auto endsWith = [](const QString &text, const char *end) {
+        return text.endsWith(QLatin1String(end)) ? testing::AssertionSuccess()
+                                                 : testing::AssertionFailure() << "\"" << text.toStdString() << "\"";
+    };
+    const LayerChoiceSeen lines = chooseByButton(map, QStringLiteral("Editory"), QStringLiteral("EditorLinii"));
+    EXPECT_EQ(lines.shown, 1);
+    ASSERT_FALSE(lines.firstListed.isEmpty());
+    EXPECT_TRUE(endsWith(lines.firstListed.first(), "POROSTY.BLK ARE"));
+    EXPECT_EQ(lines.startedWith.keys(), QStringList{QStringLiteral("LinieSkupin")});
+    EXPECT_TRUE(endsWith(lines.startedWith.value(QStringLiteral("LinieSkupin")), "/POROSTY.BLK LIN"));
+    EXPECT_TRUE(lines.intro.contains(QStringLiteral("volba platí, dokud program neukončíte"))) << lines.intro.toStdString();
+    auto *editor = dynamic_cast<TPolyLineEditorNoFrame *>(map->GetActiveTool());
+    ASSERT_TRUE(editor && editor->Level());
+    EXPECT_TRUE(endsWith(editor->Level()->GetName(), "/POROSTY.BLK LIN"));
+
+    const LayerChoiceSeen areas = chooseByButton(map, QStringLiteral("Editory"), QStringLiteral("Plochovani"));
+    EXPECT_EQ(areas.shown, 1);
+    EXPECT_EQ(areas.startedWith.keys(), QStringList{QStringLiteral("PlochySkupin")});
+    EXPECT_TRUE(endsWith(areas.startedWith.value(QStringLiteral("PlochySkupin")), "/POROSTY.BLK ARE"));
     ASSERT_TRUE(map->GetActiveTool());
     EXPECT_EQ(map->GetActiveTool()->GetName(), QStringLiteral("Plochovani"));
-    EXPECT_EQ(vorem::shell::LayerRolePath(QStringLiteral("PlochySkupin")), QStringLiteral("ObjectModel.DATA.") + groups);
+    EXPECT_TRUE(vorem::shell::LayerRolePath(QStringLiteral("PlochySkupin")).endsWith(QLatin1String("POROSTY.BLK ARE)")));
 }
 
 // A layer script's map (no project), as "vorem --map Vzor.lay" opens it,
