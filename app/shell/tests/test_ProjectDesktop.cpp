@@ -701,6 +701,115 @@ protected:
         return seen;
     }
 
+    // What "Část parcely" showed as a click into a parcel part opened it:
+    // the dialog's frame and title, whether it was whole and on top, the
+    // part's place on the screen and the map window's menus and tool bars;
+    // beside the part it is one dialog, whole, on top, clear of the part
+    // and of the bars.
+    struct PartsDialogSeen {
+        int dialogs = 0;
+        QRect dialogFrame, partOnScreen;
+        QString dialogTitle;
+        bool dialogInFront = false;
+        QList<QRect> bars;
+        testing::AssertionResult besideThePart() const
+        {
+            if (dialogs != 1 || !dialogTitle.startsWith(QStringLiteral("Část parcely")) || !dialogInFront)
+                return testing::AssertionFailure() << dialogs << " dialogs, \"" << dialogTitle.toStdString()
+                                                   << "\", in front " << dialogInFront;
+            if (!QGuiApplication::primaryScreen()->availableGeometry().contains(partOnScreen))
+                return testing::AssertionFailure() << "the part is not in the map's view";
+            if (dialogFrame.intersects(partOnScreen))
+                return testing::AssertionFailure()
+                       << "the dialog " << dialogFrame.x() << "," << dialogFrame.y() << " " << dialogFrame.width() << "x"
+                       << dialogFrame.height() << " covers the parcel " << partOnScreen.x() << "," << partOnScreen.y()
+                       << " " << partOnScreen.width() << "x" << partOnScreen.height();
+            if (bars.isEmpty())
+                return testing::AssertionFailure() << "no tool bars of the map window";
+            for (const QRect &bar : bars)
+                if (dialogFrame.intersects(bar))
+                    return testing::AssertionFailure()
+                           << "the dialog " << dialogFrame.x() << "," << dialogFrame.y() << " " << dialogFrame.width()
+                           << "x" << dialogFrame.height() << " covers the bar " << bar.x() << "," << bar.y() << " "
+                           << bar.width() << "x" << bar.height();
+            return testing::AssertionSuccess();
+        }
+    };
+    // The parcels' tool chosen by its action, the view around the smallest
+    // parcel part (a third of the view wide), the mouse moved over it and
+    // clicked there; the dialog's picture kept.
+    PartsDialogSeen clickIntoAPart(TGraphicForm *map, const QString &picture)
+    {
+        PartsDialogSeen seen;
+        QWidget *mapWindow = map->GraphicForm()->ExtendedWindow()->window();
+        auto *image = map->GraphicForm()->ExtendedWindow()->findChild<QWidget *>(QStringLiteral("Image"));
+        auto *editors = dynamic_cast<TExtendedToolGroup *>(map->GetToolByName(QStringLiteral("Editory")));
+        auto *parts = ElementAs<TEntity>(modelData()->FindElementName(QString::fromLatin1(vorem::sample::kParcelPartLayer)));
+        TTool *partsTool = editors ? editors->GetToolByName(QStringLiteral("CastiParcel")) : nullptr;
+        EXPECT_TRUE(image && partsTool && parts && parts->GetCount() > 0);
+        if (!image || !partsTool || !parts)
+            return seen;
+        TAreaElement *ring = nullptr;
+        for (TElement *e : parts->Children())
+            if (auto *o = dynamic_cast<TGeometryElement *>(e))
+                if (auto *r = dynamic_cast<TAreaElement *>(o->Geometry());
+                    r && (!ring || r->Width() * r->Height() < ring->Width() * ring->Height()))
+                    ring = r;
+        if (!ring)
+            return seen;
+        const double around = std::max(ring->Width(), ring->Height());
+        map->Projection()->SetModelView(
+            TDoubleRect{ring->MinX() - around, ring->MinY() - around, ring->MaxX() + around, ring->MaxY() + around});
+        map->DoIt();
+        settleFor(1000);
+        double x = 0, y = 0;
+        for (int i = 1; i < 64 && !ring->XYIsInside(x, y); ++i) {
+            x = ring->MinX() + (ring->MaxX() - ring->MinX()) * i / 64;
+            y = (ring->MinY() + ring->MaxY()) / 2;
+        }
+        EXPECT_TRUE(ring->XYIsInside(x, y));
+        editors->FindActionByTool(partsTool)->Action()->trigger();
+        settleFor(500);
+        EXPECT_EQ(map->GetActiveTool(), partsTool);
+        for (QToolBar *bar : mapWindow->findChildren<QToolBar *>())
+            if (bar->isVisible())
+                seen.bars << QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size());
+        if (QWidget *menus = map->GraphicForm()->ExtendedWindow()->menuWidget(); menus && menus->isVisible())
+            seen.bars << QRect(menus->mapToGlobal(QPoint(0, 0)), menus->size());
+        MapInputDriver input(map);
+        const QPoint pixel = input.pixelOf(x, y);
+        seen.partOnScreen = QRect(input.pixelOf(ring->MinX(), ring->MaxY()), input.pixelOf(ring->MaxX(), ring->MinY()))
+                                .normalized()
+                                .translated(image->mapToGlobal(QPoint(0, 0)));
+        // The person's mouse is where the click is.
+        QCursor::setPos(image->mapToGlobal(pixel));
+        settleFor(200);
+        TPLUVOForm::SetModalAnswerer([&](TPLUVOForm &form) {
+            ++seen.dialogs;
+            auto *qt = dynamic_cast<vorem::shell::TQtForm *>(&form);
+            if (!qt || !qt->Window())
+                return int(mrCancel);
+            QElapsedTimer shown;
+            shown.start();
+            while (shown.elapsed() < 800) {
+                QCoreApplication::processEvents();
+                QThread::msleep(20);
+            }
+            seen.dialogFrame = qt->Window()->frameGeometry();
+            seen.dialogTitle = qt->Window()->windowTitle();
+            const testing::AssertionResult inFront = wholeOnScreenInFront(qt->Window(), mapWindow, picture);
+            seen.dialogInFront = bool(inFront);
+            EXPECT_TRUE(inFront);
+            return int(mrCancel);
+        });
+        input.click(pixel);
+        settleFor(500);
+        TPLUVOForm::SetModalAnswerer(nullptr);
+        map->PostMsg(tm_ToolSelected, map, nullptr, false);
+        settleFor(300);
+        return seen;
+    }
+
     int roleQuestions = 0;
     // Whether the layer import dialog showed its folder in its tree.
     bool folderInSight = false;
@@ -2047,7 +2156,7 @@ TEST_F(ProjectDesktop, ScreenPicture)
 // first, the thematic maps window, the protocol its first line opened by a
 // tool, the georeferencing window, whose map window moves aside and draws
 // again in its new place), and the parcel dialog beside the parcel
-// clicked; an explorer opened last stays above the protocol and the map
+// clicked, off the map window's tool bars; an explorer opened last stays above the protocol and the map
 // window. Pictures …-explorers.png, …-thematic.png, …-last.png,
 // …-protocol.png, …-georef.png, …-parcel.png beside VOREM_WINDOWS_PICTURE.
 TEST_F(ProjectDesktop, WindowsOpenWholeOnTheScreenInFrontOfTheMap)
@@ -2178,78 +2287,24 @@ TEST_F(ProjectDesktop, WindowsOpenWholeOnTheScreenInFrontOfTheMap)
     wait(800);
 
     // "Část parcely": a click into a parcel part opens the parcel's dialog
-    // beside the parcel.
-    auto *editors = dynamic_cast<TExtendedToolGroup *>(map->GetToolByName(QStringLiteral("Editory")));
-    ASSERT_TRUE(editors);
-    auto *parts = ElementAs<TEntity>(modelData()->FindElementName(QString::fromLatin1(vorem::sample::kParcelPartLayer)));
-    ASSERT_TRUE(parts && parts->GetCount() > 0);
-    // The smallest part of one ring, a third of the view wide.
-    TAreaElement *ring = nullptr;
-    for (TElement *e : parts->Children())
-        if (auto *o = dynamic_cast<TGeometryElement *>(e))
-            if (auto *r = dynamic_cast<TAreaElement *>(o->Geometry());
-                r && (!ring || r->Width() * r->Height() < ring->Width() * ring->Height()))
-                ring = r;
-    ASSERT_TRUE(ring);
-    const double around = std::max(ring->Width(), ring->Height());
-    map->Projection()->SetModelView(
-        TDoubleRect{ring->MinX() - around, ring->MinY() - around, ring->MaxX() + around, ring->MaxY() + around});
-    map->DoIt();
-    wait(1000);
-    double x = 0, y = 0;
-    for (int i = 1; i < 64 && !ring->XYIsInside(x, y); ++i) {
-        x = ring->MinX() + (ring->MaxX() - ring->MinX()) * i / 64;
-        y = (ring->MinY() + ring->MaxY()) / 2;
-    }
-    ASSERT_TRUE(ring->XYIsInside(x, y));
-    TTool *partsTool = editors->GetToolByName(QStringLiteral("CastiParcel"));
-    ASSERT_TRUE(partsTool);
-    editors->FindActionByTool(partsTool)->Action()->trigger();
-    wait(500);
-    ASSERT_EQ(map->GetActiveTool(), partsTool);
-    MapInputDriver input(map);
-    const QPoint pixel = input.pixelOf(x, y);
-    const QRect partOnScreen = QRect(input.pixelOf(ring->MinX(), ring->MaxY()), input.pixelOf(ring->MaxX(), ring->MinY()))
-                                   .normalized()
-                                   .translated(image->mapToGlobal(QPoint(0, 0)));
-    // The person's mouse is where the click is.
-    QCursor::setPos(image->mapToGlobal(pixel));
-    wait(200);
-    int dialogs = 0;
-    QRect dialogFrame;
-    QString dialogTitle;
-    bool dialogInFront = false;
-    TPLUVOForm::SetModalAnswerer([&](TPLUVOForm &form) {
-        ++dialogs;
-        auto *qt = dynamic_cast<vorem::shell::TQtForm *>(&form);
-        if (!qt || !qt->Window())
-            return int(mrCancel);
-        QElapsedTimer shown;
-        shown.start();
-        while (shown.elapsed() < 800) {
-            QCoreApplication::processEvents();
-            QThread::msleep(20);
-        }
-        dialogFrame = qt->Window()->frameGeometry();
-        dialogTitle = qt->Window()->windowTitle();
-        const testing::AssertionResult inFront = wholeInFront(qt->Window(), base + QStringLiteral("-parcel.png"));
-        dialogInFront = bool(inFront);
-        EXPECT_TRUE(inFront);
-        return int(mrCancel);
-    });
-    input.click(pixel);
-    wait(500);
-    TPLUVOForm::SetModalAnswerer(nullptr);
-    EXPECT_EQ(dialogs, 1);
-    EXPECT_TRUE(dialogTitle.startsWith(QStringLiteral("Část parcely"))) << dialogTitle.toStdString();
-    EXPECT_TRUE(dialogInFront);
-    EXPECT_TRUE(screen.contains(partOnScreen)) << "the part is in the map's view";
-    EXPECT_FALSE(dialogFrame.intersects(partOnScreen))
-        << "the dialog " << dialogFrame.x() << "," << dialogFrame.y() << " " << dialogFrame.width() << "x"
-        << dialogFrame.height() << " covers the parcel " << partOnScreen.x() << "," << partOnScreen.y() << " "
-        << partOnScreen.width() << "x" << partOnScreen.height();
-    map->PostMsg(tm_ToolSelected, map, nullptr, false);
-    wait(300);
+    // beside the parcel, off the map window's tool bars.
+    EXPECT_TRUE(clickIntoAPart(map, base + QStringLiteral("-parcel.png")).besideThePart());
+}
+
+// "Část parcely" opened the first time in a new session: the map window as
+// the program opens it, a parcel part zoomed to a third of the view and
+// clicked with the parcels' tool. The dialog opens whole on the screen and
+// on top, beside the part and off the map window's menus and tool bars
+// (…-parcel-first.png beside VOREM_WINDOWS_PICTURE).
+TEST_F(ProjectDesktop, ThePartsDialogOpensBesideItsPartOffTheToolBarsTheFirstTime)
+{
+    const QString base = pictureBase(qEnvironmentVariable("VOREM_WINDOWS_PICTURE"));
+    if (base.isEmpty())
+        GTEST_SKIP() << "VOREM_WINDOWS_PICTURE names no picture, or no screen";
+    TGraphicForm *map = vorem::shell::OpenStartMap(*mainTool, QString(), sampleFolder());
+    ASSERT_TRUE(map);
+    settleFor(1500);
+    EXPECT_TRUE(clickIntoAPart(map, base + QStringLiteral("-parcel-first.png")).besideThePart());
 }
 
 } // namespace projectdesktop
