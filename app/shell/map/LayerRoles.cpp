@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <vector>
 
 namespace vorem::shell {
 
@@ -199,8 +200,19 @@ Holds objectHolds(const TElement *object)
     return Holds::Other;
 }
 
-// A layer's first objects are enough to tell what it holds.
-constexpr int kObjectsLooked = 64;
+// A layer's first objects, enough to tell what it holds.
+std::vector<const TElement *> firstObjects(const TElement *layer)
+{
+    constexpr std::size_t kObjectsLooked = 64;
+    std::vector<const TElement *> objects;
+    if (auto *entity = dynamic_cast<const TEntity *>(layer))
+        for (const TElement *object : entity->Children()) {
+            if (objects.size() == kObjectsLooked)
+                break;
+            objects.push_back(object);
+        }
+    return objects;
+}
 
 // What a layer holds: by the class of its collection, else by its first
 // object of a known kind; nothing for an empty one.
@@ -216,16 +228,12 @@ Holds layerHolds(const TElement *layer)
         return Holds::Points;
     if (ofClassNamed(layer, {QStringLiteral("TRasterCollection")}))
         return Holds::Rasters;
-    auto *entity = dynamic_cast<const TEntity *>(layer);
-    if (!entity || entity->GetCount() == 0)
+    const std::vector<const TElement *> objects = firstObjects(layer);
+    if (objects.empty())
         return Holds::Nothing;
-    int looked = 0;
-    for (const TElement *object : entity->Children()) {
-        if (++looked > kObjectsLooked)
-            break;
+    for (const TElement *object : objects)
         if (const Holds kind = objectHolds(object); kind != Holds::Other)
             return kind;
-    }
     return Holds::Other;
 }
 
@@ -236,15 +244,9 @@ bool layerOfClasses(const TElement *layer, const QStringList &classes)
         return false;
     if (ofClassNamed(layer, classes))
         return true;
-    int looked = 0;
-    if (auto *entity = dynamic_cast<const TEntity *>(layer))
-        for (const TElement *object : entity->Children()) {
-            if (++looked > kObjectsLooked)
-                break;
-            if (ofClassNamed(object, classes))
-                return true;
-        }
-    return false;
+    const std::vector<const TElement *> objects = firstObjects(layer);
+    return std::any_of(objects.begin(), objects.end(),
+                       [&classes](const TElement *object) { return ofClassNamed(object, classes); });
 }
 
 // How sure it is that the layer plays the role by what it holds: 2 it

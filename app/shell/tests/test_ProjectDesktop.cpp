@@ -609,22 +609,29 @@ protected:
         settle();
         return pictureOf(map);
     }
-    // "Soubor › Import vrstev…": the real dialog, answered when it shows:
-    // its file type set to shapefiles, the files double-clicked, OK; the
-    // layers merged into the project's data. Answers the folder the dialog
-    // opened at.
-    QString importByLayerDialog(const QStringList &fileNames, const std::function<void()> &beforeOk = {})
+    // What "Soubor › Import vrstev…" showed as it opened: the folder of the
+    // tree's cursor, the file type and the files listed.
+    struct LayerImportSeen {
+        QString folder, fileType;
+        QStringList files;
+        bool shown = false;
+    };
+    // "Soubor › Import vrstev…": the real dialog, answered by `answer` when
+    // it shows (it presses a button), the project's changes asked about
+    // answered "Ne" (the layers merged into the project's data).
+    LayerImportSeen answerLayerImport(const std::function<void(QDialog *)> &answer)
     {
-        QString opened;
-        const std::unique_ptr<QTimer> answer = answerDialogOnce(
+        LayerImportSeen seen;
+        const std::unique_ptr<QTimer> timer = answerDialogOnce(
             50, [](QDialog *dialog) { return dialog->objectName() == QLatin1String("F_layimpForm"); },
             [&](QDialog *dialog) {
+                seen.shown = true;
                 // The folder the tree opened at, and in sight once the
                 // tree has read the folders on the way to it.
                 folderInSight = false;
                 if (auto *tree = dialog->findChild<QTreeView *>(QStringLiteral("InDir")))
                     if (auto *folders = qobject_cast<QFileSystemModel *>(tree->model())) {
-                        opened = folders->filePath(tree->currentIndex());
+                        seen.folder = folders->filePath(tree->currentIndex());
                         QElapsedTimer waited;
                         waited.start();
                         while (!folderInSight && waited.elapsed() < 2000) {
@@ -634,26 +641,41 @@ protected:
                             folderInSight = row.isValid() && tree->viewport()->rect().contains(row.center());
                         }
                     }
-                auto *filter = dialog->findChild<QComboBox *>(QStringLiteral("InFilter"));
-                auto *files = dialog->findChild<QListWidget *>(QStringLiteral("InFile"));
-                if (filter && files) {
-                    filter->setCurrentIndex(filter->findData(QStringLiteral("*.SHP")));
-                    for (const QString &fileName : fileNames) {
-                        const QList<QListWidgetItem *> found = files->findItems(fileName, Qt::MatchFixedString);
-                        if (!found.isEmpty())
-                            Q_EMIT files->itemDoubleClicked(found.first());
-                    }
-                }
-                if (beforeOk)
-                    beforeOk();
-                if (auto *ok = dialog->findChild<QPushButton *>(QStringLiteral("BitBtn1")))
-                    ok->click();
+                if (auto *filter = dialog->findChild<QComboBox *>(QStringLiteral("InFilter")))
+                    seen.fileType = filter->currentText();
+                if (auto *files = dialog->findChild<QListWidget *>(QStringLiteral("InFile")))
+                    for (int i = 0; i < files->count(); ++i)
+                        seen.files << files->item(i)->text();
+                answer(dialog);
             });
-        host.answers = {port::MsgButton::No}; // merged into the project's data
+        host.answers = {port::MsgButton::No};
         actionNamed(desktop->Window(), QStringLiteral("a_ImportBlk"))->trigger();
         settle();
         host.answers.clear();
-        return opened;
+        return seen;
+    }
+    // The layer import dialog answered: its file type set to shapefiles,
+    // the files double-clicked, OK; the layers merged into the project's
+    // data. Answers the folder the dialog opened at.
+    QString importByLayerDialog(const QStringList &fileNames, const std::function<void()> &beforeOk = {})
+    {
+        return answerLayerImport([&](QDialog *dialog) {
+                   auto *filter = dialog->findChild<QComboBox *>(QStringLiteral("InFilter"));
+                   auto *files = dialog->findChild<QListWidget *>(QStringLiteral("InFile"));
+                   if (filter && files) {
+                       filter->setCurrentIndex(filter->findData(QStringLiteral("*.SHP")));
+                       for (const QString &fileName : fileNames) {
+                           const QList<QListWidgetItem *> found = files->findItems(fileName, Qt::MatchFixedString);
+                           if (!found.isEmpty())
+                               Q_EMIT files->itemDoubleClicked(found.first());
+                       }
+                   }
+                   if (beforeOk)
+                       beforeOk();
+                   if (auto *ok = dialog->findChild<QPushButton *>(QStringLiteral("BitBtn1")))
+                       ok->click();
+               })
+            .folder;
     }
 
     // The button of a tool of the map window's group, as the mouse finds
@@ -1473,6 +1495,73 @@ TEST_F(ProjectDesktop, ImportedLayersAreDrawnOverIntactStandsAndAgainAfterAResta
     checkDrawn(pictureAt(map, unit), "after a restart");
 }
 
+// "Soubor › Import vrstev…" on the copy opened by the menu: the first
+// time in the copy's folder with the first file type; a person turns to
+// shapefiles, moves to a folder below and closes it; opened again it starts
+// there with the shapefiles listed, and so after a restart with the copy
+// (the place is kept in the settings file); another project starts in its
+// own folder, the file type kept.
+TEST_F(ProjectDesktop, ImportVrstevStartsInTheProjectsFolderAndRemembersTypeAndFolder)
+{
+    const QString copyFolder = QFileInfo(copyFile()).absolutePath();
+    const QString shapes = QDir(copyFolder).filePath(QStringLiteral("tvary"));
+    ASSERT_TRUE(QDir().mkpath(shapes));
+    QFile shapefile(QDir(shapes).filePath(QStringLiteral("Cesta.shp")));
+    ASSERT_TRUE(shapefile.open(QIODevice::WriteOnly));
+    shapefile.close();
+    const QString shapefiles = QStringLiteral("Soubory shapefile (ArcView)");
+    const auto storno = [](QDialog *dialog) {
+        if (auto *button = dialog->findChild<QPushButton *>(QStringLiteral("BitBtn2")))
+            button->click();
+    };
+    ASSERT_TRUE(vorem::shell::OpenStartMap(*mainTool, QString(), sampleFolder()));
+    settle();
+    openCopyByMenu(port::MsgButton::No);
+    const LayerImportSeen first = answerLayerImport([&](QDialog *dialog) {
+        auto *filter = dialog->findChild<QComboBox *>(QStringLiteral("InFilter"));
+        auto *tree = dialog->findChild<QTreeView *>(QStringLiteral("InDir"));
+        auto *folders = tree ? qobject_cast<QFileSystemModel *>(tree->model()) : nullptr;
+        if (filter && folders) {
+            filter->setCurrentIndex(filter->findText(shapefiles));
+            tree->setCurrentIndex(folders->index(shapes));
+        }
+        storno(dialog);
+    });
+    ASSERT_TRUE(first.shown);
+    EXPECT_EQ(QDir(first.folder), QDir(copyFolder));
+    EXPECT_EQ(first.fileType, QStringLiteral("Topol objekty"));
+    const auto leftThere = [&](const char *when) {
+        SCOPED_TRACE(when);
+        const LayerImportSeen seen = answerLayerImport(storno);
+        ASSERT_TRUE(seen.shown);
+        EXPECT_EQ(QDir(seen.folder), QDir(shapes));
+        EXPECT_EQ(seen.fileType, shapefiles);
+        EXPECT_EQ(seen.files, QStringList{QStringLiteral("Cesta.shp")});
+    };
+    leftThere("opened again");
+    ASSERT_TRUE(startWith(copyFile()));
+    ASSERT_EQ(QFileInfo(mainTool->ProjectFileName()).fileName(), QStringLiteral("Les.ZPR"));
+    leftThere("after a restart");
+    openByMenu(QDir(sampleFolder()).filePath(QStringLiteral("Vzor.ZPR")), port::MsgButton::No);
+    const LayerImportSeen other = answerLayerImport(storno);
+    EXPECT_EQ(QDir(other.folder), QDir(sampleFolder()));
+    EXPECT_EQ(other.fileType, shapefiles);
+}
+
+// A layer script's map, as "vorem --map Vzor.lay" opens it (no project):
+// "Import vrstev" starts in the script's folder.
+TEST_F(ProjectDesktop, ImportVrstevOfALayerScriptsMapStartsInTheScriptsFolder)
+{
+    const QString script = QDir(sampleFolder()).filePath(QString::fromLatin1(vorem::sample::kLayerScriptName));
+    ASSERT_TRUE(vorem::shell::OpenStartMap(*mainTool, script, sampleFolder()));
+    settle();
+    ASSERT_FALSE(mainTool->Project());
+    const LayerImportSeen seen = answerLayerImport([](QDialog *dialog) { dialog->reject(); });
+    ASSERT_TRUE(seen.shown);
+    EXPECT_EQ(QDir(seen.folder), QDir(sampleFolder()));
+    EXPECT_TRUE(folderInSight) << "the tree does not show the folder it opened at";
+}
+
 // One project gives one picture: the sample and its renamed copy, each
 // opened at the program's start (the option AutoOpenLastProject) and by the
 // menu "Soubor › Otevřít Projekt KYRu" after the other: every picture is
@@ -2037,12 +2126,14 @@ TEST_F(ProjectDesktop, TheMainWindowsTitleEndsWithTheVersionOrTheProject)
 
 // The story by the desktop under a virtual X screen with a window manager:
 // the copy opened by the menu (…-open.png), the real "Volba vrstev" shown
-// and answered once (…-volba.png), an edit saved by Ctrl+S, a repair and a
+// on the copy's layer and taken by Enter (…-volba.png), an edit saved by
+// Ctrl+S, a repair and a
 // cadastral import asked about at the quit, the parcels drawn
 // (…-parcels.png), a GeoPackage and shapefiles of lines and of areas
 // imported by the menus (the layer import dialog …-import.png, the map
 // …-imports.png), and the
-// copy opened at the next start (…-start.png).
+// copy opened at the next start (…-start.png), its layer import dialog
+// where it was left (…-import-again.png).
 TEST_F(ProjectDesktop, ScreenPicture)
 {
     const QString file = qEnvironmentVariable("VOREM_PROJECT_PICTURE");
@@ -2059,34 +2150,29 @@ TEST_F(ProjectDesktop, ScreenPicture)
     wait(1500);
     EXPECT_TRUE(GrabScreenPicture(file));
 
-    // The real dialog, answered with the copy's layers after its picture.
+    // The real dialog as it opens, its list on the copy's border lines, its
+    // picture taken; Enter takes the layer.
     vorem::shell::SetLayerRoleQuestion({});
     bool dialogSeen = false, dialogPicture = false;
+    QString startedWith;
     std::unique_ptr<QTimer> answer = answerDialogOnce(
         300, [](QDialog *dialog) { return dialog->windowTitle() == QStringLiteral("Volba vrstev"); },
         [&](QDialog *dialog) {
             dialogSeen = true;
-            QList<vorem::shell::LayerRole> roles;
-            QList<QPair<QString, QString>> layers;
-            const QList<QComboBox *> boxes = dialog->findChildren<QComboBox *>();
-            for (QComboBox *box : boxes)
-                roles << vorem::shell::LayerRole{box->objectName().mid(7), QString(), QString()};
-            for (int i = 0; !boxes.isEmpty() && i < boxes.first()->count(); ++i)
-                layers.append({boxes.first()->itemText(i), boxes.first()->itemData(i).toString()});
-            QMap<QString, QString> chosen;
-            answerRoles(roles, layers, chosen);
-            for (QComboBox *box : boxes)
-                box->setCurrentIndex(box->findData(chosen.value(box->objectName().mid(7))));
+            if (auto *box = dialog->findChild<QComboBox *>(QStringLiteral("Vrstva_LinieSkupin")))
+                startedWith = box->currentText();
             QCoreApplication::processEvents();
             QThread::msleep(300);
             dialogPicture = GrabScreenPicture(base + QStringLiteral("-volba.png"));
-            dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(dialog->focusWidget() ? dialog->focusWidget() : dialog, &enter);
         });
     double x = 0, y = 0;
     TPolyLineElement *line = moveAVertex(map, x, y);
     answer.reset();
     ASSERT_TRUE(line);
     EXPECT_TRUE(dialogSeen && dialogPicture);
+    EXPECT_EQ(startedWith, renamedLayers().value(QStringLiteral("SkupinyLinie")));
     EXPECT_EQ(map->GetActiveTool()->GetName(), QStringLiteral("EditorLinii"));
     EXPECT_TRUE(mainTool->Project()->Modified());
     actionNamed(map->GraphicForm()->ExtendedWindow(), QStringLiteral("a_SaveProject"))->trigger();
@@ -2148,6 +2234,20 @@ TEST_F(ProjectDesktop, ScreenPicture)
     EXPECT_EQ(windowTitleOf(map), QStringLiteral("Mapa – Les"));
     wait(2000);
     EXPECT_TRUE(GrabScreenPicture(base + QStringLiteral("-start.png")));
+    // The layer import dialog after the start: where it was left, its
+    // shapefiles listed (…-import-again.png).
+    bool againGrabbed = false;
+    const LayerImportSeen again = answerLayerImport([&](QDialog *dialog) {
+        QCoreApplication::processEvents();
+        QThread::msleep(300);
+        QCoreApplication::processEvents();
+        againGrabbed = GrabScreenPicture(base + QStringLiteral("-import-again.png"));
+        dialog->reject();
+    });
+    EXPECT_TRUE(againGrabbed);
+    EXPECT_EQ(QDir(again.folder), QDir(folder));
+    EXPECT_EQ(again.fileType, QStringLiteral("Soubory shapefile (ArcView)"));
+    EXPECT_TRUE(again.files.contains(QStringLiteral("SMALL.shp"))) << again.files.join(',').toStdString();
 }
 
 // The windows a forester opens by the menus and tools, on a screen of
