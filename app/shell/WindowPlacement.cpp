@@ -117,7 +117,8 @@ void placeClearOf(QWidget *window, const QRect &shown, const QPoint &near, const
     QScreen *screen = window->screen();
     if (!screen)
         return;
-    window->move(pluvo::PlaceClearOf(shown, window->size() + frameOf(window), screen->availableGeometry(), near, bars));
+    window->move(pluvo::PlaceClearOf(shown, window->size() + frameOf(window), screen->availableGeometry(),
+                                     near, bars));
 }
 
 } // namespace
@@ -172,7 +173,8 @@ bool ScreenKeeper::eventFilter(QObject *watched, QEvent *event)
             // Placed before its frame was known, the frame now lies above
             // and left of the place meant (the manager put the window's
             // inside there): placed again with it.
-            if (const QVariantList again = widget->property(kPlaceAgainWhenFramed).toList(); again.size() == 3) {
+            if (const QVariantList again = widget->property(kPlaceAgainWhenFramed).toList();
+                again.size() == 3) {
                 widget->setProperty(kPlaceAgainWhenFramed, QVariant());
                 QList<QRect> bars;
                 for (const QVariant &bar : again[2].toList())
@@ -210,7 +212,8 @@ bool ScreenKeeper::eventFilter(QObject *watched, QEvent *event)
                         QVariantList kept;
                         for (const QRect &bar : bars)
                             kept << bar;
-                        widget->setProperty(kPlaceAgainWhenFramed, QVariantList{clearOf.toRect(), near, kept});
+                        widget->setProperty(kPlaceAgainWhenFramed,
+                                            QVariantList{clearOf.toRect(), near, kept});
                     }
                 } else if (!widget->testAttribute(Qt::WA_Moved)) {
                     widget->move(firstPlace(widget, screen->availableGeometry()));

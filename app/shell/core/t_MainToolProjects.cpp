@@ -826,7 +826,8 @@ bool sameFile(const QString &a, const QString &b)
 {
     if (a.isEmpty() || b.isEmpty())
         return a.isEmpty() && b.isEmpty();
-    return QFileInfo(DiskPath(NativePath(a))).absoluteFilePath() == QFileInfo(DiskPath(NativePath(b))).absoluteFilePath();
+    return QFileInfo(DiskPath(NativePath(a))).absoluteFilePath() ==
+           QFileInfo(DiskPath(NativePath(b))).absoluteFilePath();
 }
 
 } // namespace

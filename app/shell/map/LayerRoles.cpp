@@ -290,7 +290,8 @@ int nameLikeness(const LayerRole &role, QString caption, int &letters)
     for (const QString &word : nameWords(caption)) {
         int best = 0;
         for (const QString &other : theirs)
-            if (const int shared = sharedStart(word, other); shared >= 4 || (shared == word.size() && word == other))
+            if (const int shared = sharedStart(word, other);
+                shared >= 4 || (shared == word.size() && word == other))
                 best = std::max(best, shared);
         wordLetters += best;
     }
@@ -428,7 +429,8 @@ QString ResolveRoleValue(const QString &value, QStringList *missing)
     return notChosen.isEmpty() ? paths.join(QLatin1Char(',')) : QString();
 }
 
-QString LikeliestLayer(const LayerRole &role, const QList<QPair<QString, QString>> &layers, const QStringList &taken)
+QString LikeliestLayer(const LayerRole &role, const QList<QPair<QString, QString>> &layers,
+                       const QStringList &taken)
 {
     QString best;
     int bestScore = 0, bestLetters = 0;

@@ -23,10 +23,10 @@
 #include "platform/editing/editors/t_NodeEditor.h"
 #include "platform/editing/editors/t_PolyLineEditorNoFrame.h"
 #include "platform/exchange/e_TopoLElement.h"
+#include "platform/geometry/plane/e_RectEntity.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/shapes/e_GECollections.h"
 #include "platform/geometry/shapes/e_PolyElement.h"
-#include "platform/geometry/plane/e_RectEntity.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -346,9 +346,11 @@ TEST_F(InstalledEditorTools, TheLikeliestLayerHoldsWhatTheRoleHolds)
         for (int i = 0; i < group(window, groupName)->ToolCount(); ++i)
             for (const LayerRole &role : PendingLayerRoles(group(window, groupName)->GetTool(i)))
                 installed.insert(role.role, role);
-    ASSERT_TRUE(installed.contains(QStringLiteral("LinieSkupin")) && installed.contains(QStringLiteral("PlochySkupin")) &&
+    ASSERT_TRUE(installed.contains(QStringLiteral("LinieSkupin")) &&
+                installed.contains(QStringLiteral("PlochySkupin")) &&
                 installed.contains(QStringLiteral("Konstrukce")));
-    EXPECT_EQ(installed.value(QStringLiteral("PlochySkupin")).classes, QStringList{QStringLiteral("Tgis_PorostniSkupina")});
+    EXPECT_EQ(installed.value(QStringLiteral("PlochySkupin")).classes,
+              QStringList{QStringLiteral("Tgis_PorostniSkupina")});
     EXPECT_EQ(installed.value(QStringLiteral("LinieSkupin")).kinds, QStringList{QStringLiteral("linie")});
     window->PostMsg(tm_QuitTask, window, nullptr, false);
     pump();
@@ -362,7 +364,10 @@ TEST_F(InstalledEditorTools, TheLikeliestLayerHoldsWhatTheRoleHolds)
     } cases[] = {
         {"the copy's renamed border lines: their class",
          "LinieSkupin",
-         {{"PorLesy", TopolAreas}, {"TypyLesaLinie", PlainLines}, {"LiniePorostu", TopolLines}, {"Konstrukce", Empty}},
+         {{"PorLesy", TopolAreas},
+          {"TypyLesaLinie", PlainLines},
+          {"LiniePorostu", TopolLines},
+          {"Konstrukce", Empty}},
          "",
          "LiniePorostu"},
         {"the copy's renamed groups' areas: their class",
@@ -377,7 +382,9 @@ TEST_F(InstalledEditorTools, TheLikeliestLayerHoldsWhatTheRoleHolds)
          "/mapy/PORDRUH.BLK LIN"},
         {"two blocks of lines: the one named like the stands",
          "LinieSkupin",
-         {{"/m/POROSTY.BLK ARE", TopolAreas}, {"/m/LINIE.BLK LIN", TopolLines}, {"/m/POROSTY.BLK LIN", TopolLines}},
+         {{"/m/POROSTY.BLK ARE", TopolAreas},
+          {"/m/LINIE.BLK LIN", TopolLines},
+          {"/m/POROSTY.BLK LIN", TopolLines}},
          "",
          "/m/POROSTY.BLK LIN"},
         {"an empty layer named like the role before a layer of its kind only",
@@ -438,7 +445,8 @@ TEST_F(InstalledEditorTools, TheLikeliestLayerHoldsWhatTheRoleHolds)
         for (const auto &[caption, path] : layers)
             if (caption == QLatin1String(c.takenLayer))
                 taken << path;
-        EXPECT_EQ(LikeliestLayer(installed.value(QString::fromLatin1(c.role)), layers, taken), QString::fromLatin1(c.offered));
+        EXPECT_EQ(LikeliestLayer(installed.value(QString::fromLatin1(c.role)), layers, taken),
+                  QString::fromLatin1(c.offered));
     }
 }
 

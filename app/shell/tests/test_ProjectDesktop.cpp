@@ -113,9 +113,10 @@ constexpr int kHomeKey = 36;
 // groups' areas and border lines under names nothing like the sample's.
 const QMap<QString, QString> &renamedLayers()
 {
-    static const QMap<QString, QString> names{{QStringLiteral("Porosty"), QStringLiteral("PorLesy")},
-                                              {QStringLiteral("SkupinyPlochy"), QStringLiteral("PlochyPorostu")},
-                                              {QStringLiteral("SkupinyLinie"), QStringLiteral("LiniePorostu")}};
+    static const QMap<QString, QString> names{
+        {QStringLiteral("Porosty"), QStringLiteral("PorLesy")},
+        {QStringLiteral("SkupinyPlochy"), QStringLiteral("PlochyPorostu")},
+        {QStringLiteral("SkupinyLinie"), QStringLiteral("LiniePorostu")}};
     return names;
 }
 
@@ -508,8 +509,8 @@ protected:
     // and where the vertex went.
     TPolyLineElement *moveAVertex(TGraphicForm *map, double &x, double &y)
     {
-        TPolyLineElement *line =
-            vorem::shell::entries::MiddleBorderLine(sampleLayerOf(modelData(), QStringLiteral("SkupinyLinie")));
+        TPolyLineElement *line = vorem::shell::entries::MiddleBorderLine(
+            sampleLayerOf(modelData(), QStringLiteral("SkupinyLinie")));
         if (!line || !dragMiddleVertex(map, line, QPoint(12, 9)))
             return nullptr;
         x = line->GetX(1);
@@ -537,8 +538,8 @@ protected:
         TMapCheckSession *session = TMapCheckSession::Of(map, true);
         if (!planted || !session)
             return false;
-        MapCheckChoice choice = session->StartChoice(lines->GetName(),
-                                                     sampleLayerOf(modelData(), QStringLiteral("SkupinyPlochy"))->GetName());
+        MapCheckChoice choice = session->StartChoice(
+            lines->GetName(), sampleLayerOf(modelData(), QStringLiteral("SkupinyPlochy"))->GetName());
         for (size_t i = 0; i < MapCheckKinds().size(); ++i)
             choice.on[i] = MapCheckKinds()[i].name == QLatin1String("KratkeUseky");
         const int vertices = planted->CoordsCount();
@@ -665,7 +666,8 @@ protected:
                    if (filter && files) {
                        filter->setCurrentIndex(filter->findData(QStringLiteral("*.SHP")));
                        for (const QString &fileName : fileNames) {
-                           const QList<QListWidgetItem *> found = files->findItems(fileName, Qt::MatchFixedString);
+                           const QList<QListWidgetItem *> found =
+                               files->findItems(fileName, Qt::MatchFixedString);
                            if (!found.isEmpty())
                                Q_EMIT files->itemDoubleClicked(found.first());
                        }
@@ -743,17 +745,18 @@ protected:
                 return testing::AssertionFailure() << "the part is not in the map's view";
             if (dialogFrame.intersects(partOnScreen))
                 return testing::AssertionFailure()
-                       << "the dialog " << dialogFrame.x() << "," << dialogFrame.y() << " " << dialogFrame.width() << "x"
-                       << dialogFrame.height() << " covers the parcel " << partOnScreen.x() << "," << partOnScreen.y()
-                       << " " << partOnScreen.width() << "x" << partOnScreen.height();
+                       << "the dialog " << dialogFrame.x() << "," << dialogFrame.y() << " "
+                       << dialogFrame.width() << "x" << dialogFrame.height() << " covers the parcel "
+                       << partOnScreen.x() << "," << partOnScreen.y() << " " << partOnScreen.width() << "x"
+                       << partOnScreen.height();
             if (bars.isEmpty())
                 return testing::AssertionFailure() << "no tool bars of the map window";
             for (const QRect &bar : bars)
                 if (dialogFrame.intersects(bar))
                     return testing::AssertionFailure()
-                           << "the dialog " << dialogFrame.x() << "," << dialogFrame.y() << " " << dialogFrame.width()
-                           << "x" << dialogFrame.height() << " covers the bar " << bar.x() << "," << bar.y() << " "
-                           << bar.width() << "x" << bar.height();
+                           << "the dialog " << dialogFrame.x() << "," << dialogFrame.y() << " "
+                           << dialogFrame.width() << "x" << dialogFrame.height() << " covers the bar "
+                           << bar.x() << "," << bar.y() << " " << bar.width() << "x" << bar.height();
             return testing::AssertionSuccess();
         }
     };
@@ -766,7 +769,8 @@ protected:
         QWidget *mapWindow = map->GraphicForm()->ExtendedWindow()->window();
         auto *image = map->GraphicForm()->ExtendedWindow()->findChild<QWidget *>(QStringLiteral("Image"));
         auto *editors = dynamic_cast<TExtendedToolGroup *>(map->GetToolByName(QStringLiteral("Editory")));
-        auto *parts = ElementAs<TEntity>(modelData()->FindElementName(QString::fromLatin1(vorem::sample::kParcelPartLayer)));
+        auto *parts = ElementAs<TEntity>(
+            modelData()->FindElementName(QString::fromLatin1(vorem::sample::kParcelPartLayer)));
         TTool *partsTool = editors ? editors->GetToolByName(QStringLiteral("CastiParcel")) : nullptr;
         EXPECT_TRUE(image && partsTool && parts && parts->GetCount() > 0);
         if (!image || !partsTool || !parts)
@@ -780,8 +784,8 @@ protected:
         if (!ring)
             return seen;
         const double around = std::max(ring->Width(), ring->Height());
-        map->Projection()->SetModelView(
-            TDoubleRect{ring->MinX() - around, ring->MinY() - around, ring->MaxX() + around, ring->MaxY() + around});
+        map->Projection()->SetModelView(TDoubleRect{ring->MinX() - around, ring->MinY() - around,
+                                                    ring->MaxX() + around, ring->MaxY() + around});
         map->DoIt();
         settleFor(1000);
         double x = 0, y = 0;
@@ -800,9 +804,10 @@ protected:
             seen.bars << QRect(menus->mapToGlobal(QPoint(0, 0)), menus->size());
         MapInputDriver input(map);
         const QPoint pixel = input.pixelOf(x, y);
-        seen.partOnScreen = QRect(input.pixelOf(ring->MinX(), ring->MaxY()), input.pixelOf(ring->MaxX(), ring->MinY()))
-                                .normalized()
-                                .translated(image->mapToGlobal(QPoint(0, 0)));
+        seen.partOnScreen =
+            QRect(input.pixelOf(ring->MinX(), ring->MaxY()), input.pixelOf(ring->MaxX(), ring->MinY()))
+                .normalized()
+                .translated(image->mapToGlobal(QPoint(0, 0)));
         // The person's mouse is where the click is.
         QCursor::setPos(image->mapToGlobal(pixel));
         settleFor(200);
@@ -1552,7 +1557,8 @@ TEST_F(ProjectDesktop, ImportVrstevStartsInTheProjectsFolderAndRemembersTypeAndF
 // "Import vrstev" starts in the script's folder.
 TEST_F(ProjectDesktop, ImportVrstevOfALayerScriptsMapStartsInTheScriptsFolder)
 {
-    const QString script = QDir(sampleFolder()).filePath(QString::fromLatin1(vorem::sample::kLayerScriptName));
+    const QString script =
+        QDir(sampleFolder()).filePath(QString::fromLatin1(vorem::sample::kLayerScriptName));
     ASSERT_TRUE(vorem::shell::OpenStartMap(*mainTool, script, sampleFolder()));
     settle();
     ASSERT_FALSE(mainTool->Project());
@@ -1762,10 +1768,15 @@ TEST_F(ProjectDesktop, VolbaVrstevOfTheRenamedCopyStartsOnItsLayersForEnter)
         QMap<QString, QString> offered;  // role → the layer the list starts on
         QMap<QString, QString> property; // the tool's property → the layer it works on
     } cases[] = {
-        {"by the menu: Plochování", false, "Plochovani",
+        {"by the menu: Plochování",
+         false,
+         "Plochovani",
          {{QStringLiteral("LinieSkupin"), lines}, {QStringLiteral("PlochySkupin"), areas}},
          {{QStringLiteral("LinesLevel"), lines}, {QStringLiteral("OldAreasLevel"), areas}}},
-        {"by the argument: Editor linií", true, "EditorLinii", {{QStringLiteral("LinieSkupin"), lines}},
+        {"by the argument: Editor linií",
+         true,
+         "EditorLinii",
+         {{QStringLiteral("LinieSkupin"), lines}},
          {{QStringLiteral("LevelName"), lines}}},
     };
     const QStringList parameters = TMainTool::ProgramParameters();
@@ -1786,7 +1797,8 @@ TEST_F(ProjectDesktop, VolbaVrstevOfTheRenamedCopyStartsOnItsLayersForEnter)
         }
         ASSERT_TRUE(map);
         ASSERT_EQ(QFileInfo(mainTool->ProjectFileName()).fileName(), QStringLiteral("Les.ZPR"));
-        const LayerChoiceSeen seen = chooseByButton(map, QStringLiteral("Editory"), QString::fromLatin1(c.tool));
+        const LayerChoiceSeen seen =
+            chooseByButton(map, QStringLiteral("Editory"), QString::fromLatin1(c.tool));
         EXPECT_EQ(seen.shown, 1);
         EXPECT_EQ(seen.startedWith, c.offered);
         EXPECT_TRUE(seen.intro.contains(QStringLiteral("Volba se uloží k projektu do souboru Les.ZRV.")))
@@ -1794,7 +1806,8 @@ TEST_F(ProjectDesktop, VolbaVrstevOfTheRenamedCopyStartsOnItsLayersForEnter)
         ASSERT_TRUE(map->GetActiveTool());
         EXPECT_EQ(map->GetActiveTool()->GetName(), QString::fromLatin1(c.tool));
         for (auto it = c.property.cbegin(); it != c.property.cend(); ++it)
-            EXPECT_EQ(map->GetActiveTool()->GetPropertyStringByName(it.key()), data + it.value()) << it.key().toStdString();
+            EXPECT_EQ(map->GetActiveTool()->GetPropertyStringByName(it.key()), data + it.value())
+                << it.key().toStdString();
         for (auto it = c.offered.cbegin(); it != c.offered.cend(); ++it)
             EXPECT_EQ(vorem::shell::ReadLayerRoles(copyFile()).value(it.key()), data + it.value());
     }
@@ -1808,32 +1821,38 @@ TEST_F(ProjectDesktop, VolbaVrstevOfTheRenamedCopyStartsOnItsLayersForEnter)
 // them, for the session.
 TEST_F(ProjectDesktop, VolbaVrstevOfALayerScriptsMapStartsOnTheLayerOfTheAskedKind)
 {
-    const QString script = QDir(sampleFolder()).filePath(QString::fromLatin1(vorem::sample::kLayerScriptName));
+    const QString script =
+        QDir(sampleFolder()).filePath(QString::fromLatin1(vorem::sample::kLayerScriptName));
     TGraphicForm *map = vorem::shell::OpenStartMap(*mainTool, script, sampleFolder());
     ASSERT_TRUE(map);
     settle();
     const auto endsWith = [](const QString &text, const char *end) {
-        return text.endsWith(QLatin1String(end)) ? testing::AssertionSuccess()
-                                                 : testing::AssertionFailure() << "\"" << text.toStdString() << "\"";
+        return text.endsWith(QLatin1String(end))
+                   ? testing::AssertionSuccess()
+                   : testing::AssertionFailure() << "\"" << text.toStdString() << "\"";
     };
-    const LayerChoiceSeen lines = chooseByButton(map, QStringLiteral("Editory"), QStringLiteral("EditorLinii"));
+    const LayerChoiceSeen lines =
+        chooseByButton(map, QStringLiteral("Editory"), QStringLiteral("EditorLinii"));
     EXPECT_EQ(lines.shown, 1);
     ASSERT_FALSE(lines.firstListed.isEmpty());
     EXPECT_TRUE(endsWith(lines.firstListed.first(), "POROSTY.BLK ARE"));
     EXPECT_EQ(lines.startedWith.keys(), QStringList{QStringLiteral("LinieSkupin")});
     EXPECT_TRUE(endsWith(lines.startedWith.value(QStringLiteral("LinieSkupin")), "/POROSTY.BLK LIN"));
-    EXPECT_TRUE(lines.intro.contains(QStringLiteral("volba platí, dokud program neukončíte"))) << lines.intro.toStdString();
+    EXPECT_TRUE(lines.intro.contains(QStringLiteral("volba platí, dokud program neukončíte")))
+        << lines.intro.toStdString();
     auto *editor = dynamic_cast<TPolyLineEditorNoFrame *>(map->GetActiveTool());
     ASSERT_TRUE(editor && editor->Level());
     EXPECT_TRUE(endsWith(editor->Level()->GetName(), "/POROSTY.BLK LIN"));
 
-    const LayerChoiceSeen areas = chooseByButton(map, QStringLiteral("Editory"), QStringLiteral("Plochovani"));
+    const LayerChoiceSeen areas =
+        chooseByButton(map, QStringLiteral("Editory"), QStringLiteral("Plochovani"));
     EXPECT_EQ(areas.shown, 1);
     EXPECT_EQ(areas.startedWith.keys(), QStringList{QStringLiteral("PlochySkupin")});
     EXPECT_TRUE(endsWith(areas.startedWith.value(QStringLiteral("PlochySkupin")), "/POROSTY.BLK ARE"));
     ASSERT_TRUE(map->GetActiveTool());
     EXPECT_EQ(map->GetActiveTool()->GetName(), QStringLiteral("Plochovani"));
-    EXPECT_TRUE(vorem::shell::LayerRolePath(QStringLiteral("PlochySkupin")).endsWith(QLatin1String("POROSTY.BLK ARE)")));
+    EXPECT_TRUE(vorem::shell::LayerRolePath(QStringLiteral("PlochySkupin"))
+                    .endsWith(QLatin1String("POROSTY.BLK ARE)")));
 }
 
 // A layer script's map (no project), as "vorem --map Vzor.lay" opens it,

@@ -74,7 +74,8 @@ TEST(WindowPlaces, ADialogBesideWhatItShowsKeepsOffTheBarsOfTheWindowWhereItCan)
         {"a small part in the middle of the map", QRect(661, 568, 227, 77), QPoint(665, 606), true},
         {"a part at the top of the map: below the bars", QRect(700, 350, 200, 60), QPoint(800, 380), true},
         {"a part at the right: beside it, over the map", QRect(1000, 600, 200, 100), QPoint(1100, 650), true},
-        {"a wide part low in the map: above it, over the bars", QRect(300, 700, 1000, 150), QPoint(800, 780), false},
+        {"a wide part low in the map: above it, over the bars", QRect(300, 700, 1000, 150), QPoint(800, 780),
+         false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

@@ -100,7 +100,8 @@ public:
     QSize sizeHint() const override
     {
         QSize hint = QLineEdit::sizeHint();
-        hint.setWidth(std::min(hint.width(), fontMetrics().horizontalAdvance(QStringLiteral("0000000000")) + 12));
+        hint.setWidth(
+            std::min(hint.width(), fontMetrics().horizontalAdvance(QStringLiteral("0000000000")) + 12));
         return hint;
     }
 };
