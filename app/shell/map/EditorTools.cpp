@@ -194,15 +194,29 @@ QList<LayerRole> PendingLayerRoles(TTool *tool)
     return roles;
 }
 
+QList<LayerRole> InstalledLayerRoles()
+{
+    QList<LayerRole> roles;
+    QStringList seen;
+    for (TToolModel *group : subModels(InstalledEditorModel()))
+        for (TPropertyModel *p : propertyModels(group))
+            if (const QString name = p->GetName(); name.startsWith(kRolePrefix, Qt::CaseInsensitive) &&
+                                                   !name.endsWith(kContentSuffix, Qt::CaseInsensitive)) {
+                const QString role = name.mid(kRolePrefix.size());
+                if (!seen.contains(role, Qt::CaseInsensitive)) {
+                    seen << role;
+                    roles << describedRole(role);
+                }
+            }
+    return roles;
+}
+
 QStringList InstalledRoleLayerNames()
 {
     QStringList names;
-    for (TToolModel *group : subModels(InstalledEditorModel()))
-        for (TPropertyModel *p : propertyModels(group))
-            if (p->GetName().startsWith(kRolePrefix, Qt::CaseInsensitive) &&
-                !p->GetName().endsWith(kContentSuffix, Qt::CaseInsensitive) && !p->Alias().isEmpty() &&
-                !names.contains(p->Alias()))
-                names << p->Alias();
+    for (const LayerRole &role : InstalledLayerRoles())
+        if (!role.suggested.isEmpty() && !names.contains(role.suggested))
+            names << role.suggested;
     return names;
 }
 

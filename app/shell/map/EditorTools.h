@@ -42,6 +42,9 @@ QList<pluvo::TExtendedToolGroup *> InstallEditorTools(pluvo::TGraphicForm *windo
 // The roles the tool (or a tool of it) still waits for, with their
 // descriptions from the installed groups.
 QList<LayerRole> PendingLayerRoles(pluvo::TTool *tool);
+// Every role the installed groups describe, each once, as the first group
+// describing it does.
+QList<LayerRole> InstalledLayerRoles();
 // The layers the installed groups suggest for their roles ("SkupinyLinie",
 // "SkupinyPlochy", …), each once.
 QStringList InstalledRoleLayerNames();

@@ -462,17 +462,40 @@ bool AskLayerRoles(const QList<LayerRole> &asked)
         return false;
     }
     QMap<QString, QString> chosen = LayerRolePaths();
-    // Each role offered first the layer of its name, else the likeliest
-    // one of this project (a layer renamed keeps the start of its name)
-    // that no other role has, names or is offered.
+    // Each role offered first its likeliest layer of this project
+    // (LikeliestLayer) that no other role has, names or is offered.
     QList<LayerRole> roles = asked;
     QStringList taken = chosen.values();
     for (const QString &name : InstalledRoleLayerNames())
         for (const auto &[caption, path] : layers)
             if (caption.compare(name, Qt::CaseInsensitive) == 0)
                 taken << path;
+    // A class of objects only one installed role declares (the stand
+    // groups', the parcel parts') marks the layers holding them as that
+    // role's: no other role is offered them.
+    const QList<LayerRole> installed = InstalledLayerRoles();
+    QMap<QString, int> declared;
+    for (const LayerRole &role : installed)
+        for (const QString &name : role.classes)
+            ++declared[name.toLower()];
     for (LayerRole &role : roles) {
-        role.suggested = LikeliestLayer(role, layers, taken);
+        QStringList notThis = taken;
+        for (const LayerRole &other : installed) {
+            if (other.role.compare(role.role, Qt::CaseInsensitive) == 0)
+                continue;
+            QStringList marking;
+            for (const QString &name : other.classes)
+                if (declared.value(name.toLower()) == 1 && !role.classes.contains(name, Qt::CaseInsensitive))
+                    marking << name;
+            if (marking.isEmpty())
+                continue;
+            for (const auto &[caption, path] : layers) {
+                const TElement *layer = elementAtPath(path);
+                if (layerOfClasses(layer, marking) && !layerOfClasses(layer, role.classes))
+                    notThis << path;
+            }
+        }
+        role.suggested = LikeliestLayer(role, layers, notThis);
         for (const auto &[caption, path] : layers)
             if (caption == role.suggested)
                 taken << path;

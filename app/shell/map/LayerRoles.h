@@ -77,7 +77,9 @@ QString LikeliestLayer(const LayerRole &role, const QList<QPair<QString, QString
                        const QStringList &taken = {});
 
 // Asks for the roles in "Volba vrstev" and keeps the answer; each role is
-// offered its likeliest layer first. True when
+// offered its likeliest layer first, none another role has chosen, names,
+// is offered or holds objects of a class only that role declares (the
+// stand groups' areas are never offered for the fellings). True when
 // every role was chosen; false when the person cancelled, the project has
 // no layers (one Czech message) or the choice could not be kept.
 bool AskLayerRoles(const QList<LayerRole> &roles);
