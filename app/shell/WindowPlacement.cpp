@@ -86,6 +86,41 @@ QPoint firstPlace(const QWidget *window, const QRect &free)
     return FittedOnScreen(QRect(at, frame), free).topLeft();
 }
 
+// The bars of the window the point lies in, on the screen: what of its
+// frame lies above the widget at the point (its title, menus and tool
+// bars over the map's picture) and below it (its status bar).
+QList<QRect> barsAround(const QPoint &at, const QWidget *opening)
+{
+    QWidget *window = QApplication::topLevelAt(at);
+    QWidget *under = window && window != opening ? window->childAt(window->mapFromGlobal(at)) : nullptr;
+    if (!under)
+        return {};
+    const QRect frame = window->frameGeometry();
+    const QRect inner(under->mapToGlobal(QPoint(0, 0)), under->size());
+    QList<QRect> bars;
+    if (inner.top() > frame.top())
+        bars << QRect(frame.topLeft(), QPoint(frame.right(), inner.top() - 1));
+    if (inner.bottom() < frame.bottom())
+        bars << QRect(QPoint(frame.left(), inner.bottom() + 1), frame.bottomRight());
+    return bars;
+}
+
+// A window placed beside what it shows before its frame was known: what
+// it shows, the point clicked and the bars to keep clear of, to be placed
+// so again with the frame the window manager gave it.
+const char *const kPlaceAgainWhenFramed = "vorem_placeClearOfWhenFramed";
+
+// Moves the window's frame beside what it shows, as
+// pluvo::kPlaceClearOfProperty asks.
+void placeClearOf(QWidget *window, const QRect &shown, const QPoint &near, const QList<QRect> &bars)
+{
+    QScreen *screen = window->screen();
+    if (!screen)
+        return;
+    window->move(pluvo::PlaceClearOf(shown, window->size() + frameOf(window), screen->availableGeometry(),
+                                     near, bars));
+}
+
 } // namespace
 
 void FitOnScreen(QWidget *window)
@@ -135,6 +170,17 @@ bool ScreenKeeper::eventFilter(QObject *watched, QEvent *event)
         auto *widget = static_cast<QWidget *>(watched);
         if (widget->frameGeometry().size() != widget->size()) {
             widget->setProperty(kFitWhenFramed, QVariant());
+            // Placed before its frame was known, the frame now lies above
+            // and left of the place meant (the manager put the window's
+            // inside there): placed again with it.
+            if (const QVariantList again = widget->property(kPlaceAgainWhenFramed).toList();
+                again.size() == 3) {
+                widget->setProperty(kPlaceAgainWhenFramed, QVariant());
+                QList<QRect> bars;
+                for (const QVariant &bar : again[2].toList())
+                    bars << bar.toRect();
+                placeClearOf(widget, again[0].toRect(), again[1].toPoint(), bars);
+            }
             FitOnScreen(widget);
         }
     }
@@ -154,11 +200,21 @@ bool ScreenKeeper::eventFilter(QObject *watched, QEvent *event)
                 const QVariant clearOf = widget->property(pluvo::kPlaceClearOfProperty);
                 if (clearOf.isValid()) {
                     // Beside what it shows (a dialog of a parcel clicked),
-                    // asked for this showing.
+                    // asked for this showing, and off the bars of the
+                    // window clicked in where the screen has room.
                     widget->setProperty(pluvo::kPlaceClearOfProperty, QVariant());
-                    widget->move(pluvo::PlaceClearOf(clearOf.toRect(), widget->size() + frameOf(widget),
-                                                     screen->availableGeometry(),
-                                                     widget->property(pluvo::kPlaceNearProperty).toPoint()));
+                    const QPoint near = widget->property(pluvo::kPlaceNearProperty).toPoint();
+                    const QList<QRect> bars = barsAround(near, widget);
+                    placeClearOf(widget, clearOf.toRect(), near, bars);
+                    bool framed = false;
+                    frameOf(widget, &framed);
+                    if (!framed) {
+                        QVariantList kept;
+                        for (const QRect &bar : bars)
+                            kept << bar;
+                        widget->setProperty(kPlaceAgainWhenFramed,
+                                            QVariantList{clearOf.toRect(), near, kept});
+                    }
                 } else if (!widget->testAttribute(Qt::WA_Moved)) {
                     widget->move(firstPlace(widget, screen->availableGeometry()));
                 }

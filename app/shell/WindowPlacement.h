@@ -30,8 +30,8 @@ void PlaceBelowMenus(QWidget *window, const QMainWindow *main);
 // when it is shown (menus, popups and tool tips place themselves). A window
 // nobody placed opens a step beside the window it opens from (a dialog of a
 // window over its middle), one asked to keep clear of what it shows
-// (pluvo::kPlaceClearOfProperty) beside that, both before the window
-// manager sees it.
+// (pluvo::kPlaceClearOfProperty) beside that and off the menus and tool
+// bars of the window clicked in, both before the window manager sees it.
 class ScreenKeeper : public QObject {
 public:
     using QObject::QObject;

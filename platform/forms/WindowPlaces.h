@@ -6,6 +6,7 @@
 // than over it. The windows themselves are placed by the shell's screen
 // keeper (app/shell/WindowPlacement.h), which measures their frames.
 
+#include <QList>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -18,11 +19,14 @@ QRect FittedOnScreen(const QRect &frame, const QRect &free);
 
 // The top-left corner of a frame of the size given, whole on the free
 // area and clear of the rectangle `shown` (what the window is about, on
-// the screen): beside it at the right, else at the left, below or above,
-// each as near to the point `near` (where the person clicked) as the
-// screen lets it; where no side has room, the place that covers the least
-// of it.
-QPoint PlaceClearOf(const QRect &shown, const QSize &frame, const QRect &free, const QPoint &near);
+// the screen): beside it at one of its sides, as near to the point `near`
+// (where the person clicked) as the screen lets it, and clear of the
+// rectangles `bars` too where the screen has room for both (the menus and
+// tool bars of the window clicked in). Where no place is clear of
+// `shown`, the place that leaves the point in sight and covers the least
+// of it, and then the least of the bars.
+QPoint PlaceClearOf(const QRect &shown, const QSize &frame, const QRect &free, const QPoint &near,
+                    const QList<QRect> &bars = {});
 
 // The window's properties that ask its next showing to place it so (the
 // rectangle of what it shows and the point clicked, in screen pixels).

@@ -267,6 +267,17 @@ private:
     void handleProjectMessage(int code, TPluvoMessage *message, bool &handled);
     // True, with a protocol line naming what waits, while a project loads.
     bool refusedWhileLoading(const QString &what);
+    // Where the layer import dialog was left: in which project or layer
+    // script's map (its file, empty for neither), its folder and file type;
+    // kept in the settings file, section "LayerImport".
+    struct LayerImportPlace {
+        QString source, folder, fileType;
+    };
+    // The file of the open project (its data file when it has none yet),
+    // else of the layer script whose map is shown; empty for neither.
+    QString layerImportSource();
+    LayerImportPlace keptLayerImportPlace() const;
+    void keepLayerImportPlace(const LayerImportPlace &place);
     // Whether the model's "DATA" is the data of SetDataNotFromProject.
     bool holdsDataNotFromProject() const;
     // tm_ModelChanged: the open project is marked changed when the element

@@ -15,6 +15,7 @@
 #include "platform/core/elements/e_PluvoClasses.h"
 #include "platform/core/modelfile/ModelFileReader.h"
 #include "platform/core/modelfile/ModelFileWriter.h"
+#include "platform/core/text/IniFile.h"
 #include "platform/core/text/ProgramPaths.h"
 #include "platform/core/values/e_ListElements.h"
 #include "platform/core/world/e_World.h"
@@ -816,6 +817,50 @@ std::unique_ptr<TElement> runImportStep(TTool &tool, TElement *input)
 
 } // namespace
 
+namespace {
+
+const QString kLayerImportSection = QStringLiteral("LayerImport");
+
+// Whether two names of files name one file (two empty names: none, both).
+bool sameFile(const QString &a, const QString &b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return a.isEmpty() && b.isEmpty();
+    return QFileInfo(DiskPath(NativePath(a))).absoluteFilePath() ==
+           QFileInfo(DiskPath(NativePath(b))).absoluteFilePath();
+}
+
+} // namespace
+
+QString TMainTool::layerImportSource()
+{
+    if (TVOZIRUVEProject *project = Project()) {
+        const QString file = ProjectFileName();
+        return file.isEmpty() ? project->DataFileName() : file;
+    }
+    return holdsDataNotFromProject() ? m_dataNotFromProjectSource : QString();
+}
+
+TMainTool::LayerImportPlace TMainTool::keptLayerImportPlace() const
+{
+    const IniFile settings(IniFileName());
+    return {settings.ReadString(kLayerImportSection, QStringLiteral("Project")),
+            settings.ReadString(kLayerImportSection, QStringLiteral("Folder")),
+            settings.ReadString(kLayerImportSection, QStringLiteral("FileType"))};
+}
+
+void TMainTool::keepLayerImportPlace(const LayerImportPlace &place)
+{
+    // Written at once, beside the options (the option DataDirectory stays
+    // the folder of an import without a place kept).
+    IniFile settings(IniFileName());
+    settings.WriteString(kLayerImportSection, QStringLiteral("Project"), place.source);
+    settings.WriteString(kLayerImportSection, QStringLiteral("Folder"), place.folder);
+    settings.WriteString(kLayerImportSection, QStringLiteral("FileType"), place.fileType);
+    if (!settings.save())
+        PostTextMsg(tm_AddToProtocol, QStringLiteral("Nelze zapsat soubor nastavení ") + settings.path());
+}
+
 void TMainTool::ImportBlocks()
 {
     if (!Desktop())
@@ -825,16 +870,29 @@ void TMainTool::ImportBlocks()
     const std::unique_ptr<TTool> modelMaker = importTool(QStringLiteral("TModelByScriptCreator"));
     if (!dialog || !scriptMaker || !modelMaker)
         return;
-    // The open project's data folder, else the option's.
+    // The dialog starts where it was left the last time in this project
+    // (or this layer script's map, or without either), with the file type
+    // last chosen: both kept in the settings file. Else in the project's
+    // folder (a layer script's map: the script's), else in the option's.
+    const QString source = layerImportSource();
+    const LayerImportPlace kept = keptLayerImportPlace();
     QString folder = OptionPropString(QStringLiteral("DataDirectory"));
-    if (const TVOZIRUVEProject *project = Project(); project && !project->DataDirectory.isEmpty())
+    if (const TVOZIRUVEProject *project = Project(); project && !project->DataDirectory.isEmpty()) {
         if (const QString projects = DiskPath(ExpandProgramPath(project->DataDirectory)); QFileInfo(projects).isDir())
             folder = projects;
+    } else if (!source.isEmpty()) {
+        folder = QFileInfo(DiskPath(NativePath(source))).absolutePath();
+    }
+    if (sameFile(kept.source, source) && !kept.folder.isEmpty() && QFileInfo(DiskPath(kept.folder)).isDir())
+        folder = kept.folder;
     const QString caption = QStringLiteral("Import vrstev");
     try {
         dialog->SetPropertyStringByName(QStringLiteral("InitialDir"), folder);
+        dialog->SetPropertyStringByName(QStringLiteral("FileType"), kept.fileType);
         const std::unique_ptr<TElement> lines = runImportStep(*dialog, nullptr);
-            if (!lines)
+        keepLayerImportPlace({source, dialog->GetPropertyStringByName(QStringLiteral("InitialDir")),
+                              dialog->GetPropertyStringByName(QStringLiteral("FileType"))});
+        if (!lines)
             return; // Storno
         const auto *list = dynamic_cast<const TStringListElement *>(lines.get());
         if (!list || list->GetCount() == 0) {

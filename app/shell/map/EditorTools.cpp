@@ -84,17 +84,39 @@ void resolveRoles(TToolModel *model, bool group)
         resolveRoles(sub, false);
 }
 
-// The description of a role in the installed groups.
+// What a layer of a role holds: the group's property model
+// "Role.<role>.Obsah" (Value: the geometry kinds, Alias: the classes of
+// the objects, both comma-separated).
+const QString kContentSuffix = QStringLiteral(".Obsah");
+
+QStringList commaList(const QString &text)
+{
+    QStringList items;
+    for (const QString &item : text.split(QLatin1Char(',')))
+        if (const QString trimmed = item.trimmed(); !trimmed.isEmpty())
+            items << trimmed;
+    return items;
+}
+
+// The description of a role in the installed groups, the first group's
+// that describes it.
 LayerRole describedRole(const QString &role)
 {
-    LayerRole described{role, QString(), QString()};
+    LayerRole described{role, QString(), QString(), {}, {}};
+    bool named = false, content = false;
     for (TToolModel *group : subModels(InstalledEditorModel()))
-        for (TPropertyModel *p : propertyModels(group))
-            if (p->GetName().compare(kRolePrefix + role, Qt::CaseInsensitive) == 0) {
+        for (TPropertyModel *p : propertyModels(group)) {
+            if (!named && p->GetName().compare(kRolePrefix + role, Qt::CaseInsensitive) == 0) {
                 described.description = p->Value();
                 described.suggested = p->Alias();
-                return described;
+                named = true;
+            } else if (!content &&
+                       p->GetName().compare(kRolePrefix + role + kContentSuffix, Qt::CaseInsensitive) == 0) {
+                described.kinds = commaList(p->Value());
+                described.classes = commaList(p->Alias());
+                content = true;
             }
+        }
     return described;
 }
 
@@ -172,14 +194,29 @@ QList<LayerRole> PendingLayerRoles(TTool *tool)
     return roles;
 }
 
+QList<LayerRole> InstalledLayerRoles()
+{
+    QList<LayerRole> roles;
+    QStringList seen;
+    for (TToolModel *group : subModels(InstalledEditorModel()))
+        for (TPropertyModel *p : propertyModels(group))
+            if (const QString name = p->GetName(); name.startsWith(kRolePrefix, Qt::CaseInsensitive) &&
+                                                   !name.endsWith(kContentSuffix, Qt::CaseInsensitive)) {
+                const QString role = name.mid(kRolePrefix.size());
+                if (!seen.contains(role, Qt::CaseInsensitive)) {
+                    seen << role;
+                    roles << describedRole(role);
+                }
+            }
+    return roles;
+}
+
 QStringList InstalledRoleLayerNames()
 {
     QStringList names;
-    for (TToolModel *group : subModels(InstalledEditorModel()))
-        for (TPropertyModel *p : propertyModels(group))
-            if (p->GetName().startsWith(kRolePrefix, Qt::CaseInsensitive) && !p->Alias().isEmpty() &&
-                !names.contains(p->Alias()))
-                names << p->Alias();
+    for (const LayerRole &role : InstalledLayerRoles())
+        if (!role.suggested.isEmpty() && !names.contains(role.suggested))
+            names << role.suggested;
     return names;
 }
 

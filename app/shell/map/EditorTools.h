@@ -14,7 +14,9 @@
 // without it) until the tool is first selected: then "Volba vrstev" asks
 // for the role, and the tool gets the layer. The roles' descriptions are
 // the groups' property models "Role.<role>" (Value: the description,
-// Alias: the layer offered first).
+// Alias: the layer offered first) and "Role.<role>.Obsah" (what a layer of
+// the role holds: Value the geometry kinds, Alias the classes of its
+// objects), by which the question offers each role its likeliest layer.
 
 #include "app/shell/map/LayerRoles.h"
 
@@ -40,6 +42,9 @@ QList<pluvo::TExtendedToolGroup *> InstallEditorTools(pluvo::TGraphicForm *windo
 // The roles the tool (or a tool of it) still waits for, with their
 // descriptions from the installed groups.
 QList<LayerRole> PendingLayerRoles(pluvo::TTool *tool);
+// Every role the installed groups describe, each once, as the first group
+// describing it does.
+QList<LayerRole> InstalledLayerRoles();
 // The layers the installed groups suggest for their roles ("SkupinyLinie",
 // "SkupinyPlochy", …), each once.
 QStringList InstalledRoleLayerNames();

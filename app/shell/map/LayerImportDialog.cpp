@@ -546,6 +546,7 @@ PLUVO_DEFINE_CLASS(TLayerImportDialog, TTool, "LayerImportDialog")
 void TLayerImportDialog::declareProperties(PropertyTable<TLayerImportDialog> &t)
 {
     t.add("InitialDir", &Self::InitialDir, &Self::SetInitialDir);
+    t.add("FileType", &Self::FileType, &Self::SetFileType);
 }
 
 void TLayerImportDialog::DoIt()
@@ -554,6 +555,8 @@ void TLayerImportDialog::DoIt()
     auto *input = ElementAs<TStringListElement>(Input());
     TF_layimpForm form;
     const QString folder = DiskPath(m_initialDir);
+    if (const int type = form.InFilter->findText(m_fileType); type >= 0)
+        form.InFilter->setCurrentIndex(type);
     if (!m_initialDir.isEmpty() && QFileInfo(folder).isDir())
         form.SetFolder(QFileInfo(folder).absoluteFilePath());
     if (input) {
@@ -562,7 +565,12 @@ void TLayerImportDialog::DoIt()
             rows << input->GetString(i);
         form.SetRows(rows);
     }
-    if (form.exec() == QDialog::Accepted) {
+    const int result = form.exec();
+    // Where the dialog was left, for its next run.
+    if (!form.Folder().isEmpty())
+        m_initialDir = form.Folder();
+    m_fileType = form.InFilter->currentText();
+    if (result == QDialog::Accepted) {
         QStringList lines;
         for (const QString &row : form.Rows())
             if (!row.trimmed().isEmpty())

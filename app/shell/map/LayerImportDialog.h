@@ -124,15 +124,23 @@ private:
 
 namespace pluvo {
 
+// The dialog as a tool. InitialDir is the folder the dialog starts in, and
+// once it is closed (OK or Storno) the folder it was left in; FileType the
+// file type its list shows by the type's caption ("Soubory shapefile
+// (ArcView)"; an unknown or empty one is the first type), once closed the
+// type last chosen: run again, the tool starts where it was left.
 class TLayerImportDialog : public TTool {
     PLUVO_CLASS(TLayerImportDialog, TTool)
 public:
     QString InitialDir() const { return m_initialDir; }
     void SetInitialDir(const QString &v) { m_initialDir = v; }
+    QString FileType() const { return m_fileType; }
+    void SetFileType(const QString &v) { m_fileType = v; }
     void DoIt() override;
 
 private:
     QString m_initialDir;
+    QString m_fileType;
 };
 
 } // namespace pluvo

@@ -4,6 +4,11 @@
 #include "app/shell/core/t_MainTool.h"
 #include "app/shell/map/EditorTools.h"
 #include "platform/core/world/e_World.h"
+#include "platform/geometry/shapes/e_AreaElement.h"
+#include "platform/geometry/shapes/e_GECollections.h"
+#include "platform/geometry/shapes/e_Geometry.h"
+#include "platform/geometry/shapes/e_GeometryElement.h"
+#include "platform/geometry/shapes/e_PolyElement.h"
 #include "platform/port/ui/Host.h"
 
 #include <QComboBox>
@@ -17,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <vector>
 
 namespace vorem::shell {
 
@@ -112,13 +118,186 @@ TElement *elementAtPath(const QString &path)
     return at;
 }
 
-// How many letters two names share at their start, letter case aside.
+// A name as names are compared: letter case and accents aside.
+QString plainName(const QString &name)
+{
+    QString plain;
+    for (const QChar c : name.normalized(QString::NormalizationForm_D))
+        if (!c.isMark())
+            plain += c.toCaseFolded();
+    return plain;
+}
+
+// How many letters two plain names share at their start.
 int sharedStart(const QString &a, const QString &b)
 {
     int n = 0;
-    while (n < a.size() && n < b.size() && a[n].toCaseFolded() == b[n].toCaseFolded())
+    while (n < a.size() && n < b.size() && a[n] == b[n])
         ++n;
     return n;
+}
+
+// The words of a name, plain: parted by what is not a letter or a digit and
+// where a small letter is followed by a capital ("LiniePorostu", "POROSTY.BLK
+// LIN", "Linie hranic porostních skupin").
+QStringList nameWords(const QString &name)
+{
+    QStringList words;
+    QString word;
+    for (int i = 0; i < name.size(); ++i) {
+        const QChar c = name[i];
+        if (!c.isLetterOrNumber() || (c.isUpper() && i > 0 && name[i - 1].isLower())) {
+            if (!word.isEmpty())
+                words << plainName(word);
+            word.clear();
+        }
+        if (c.isLetterOrNumber())
+            word += c;
+    }
+    if (!word.isEmpty())
+        words << plainName(word);
+    return words;
+}
+
+// What a layer or an object holds, by geometry.
+enum class Holds { Nothing, Lines, Areas, Points, Texts, Rasters, Other };
+
+Holds holdsOfKindWord(const QString &word)
+{
+    static const QMap<QString, Holds> words{{QStringLiteral("linie"), Holds::Lines},
+                                            {QStringLiteral("plochy"), Holds::Areas},
+                                            {QStringLiteral("body"), Holds::Points},
+                                            {QStringLiteral("texty"), Holds::Texts},
+                                            {QStringLiteral("rastry"), Holds::Rasters}};
+    return words.value(word.trimmed().toLower(), Holds::Other);
+}
+
+// Whether the element's class or one it comes from has one of the names.
+bool ofClassNamed(const TElement *element, const QStringList &names)
+{
+    for (const ClassInfo *c = element ? &element->classInfo() : nullptr; c; c = c->parent)
+        if (names.contains(c->name, Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+// The kind of an object: by its geometry (its own, when it is one).
+Holds objectHolds(const TElement *object)
+{
+    const TElement *geometry = object;
+    if (auto *o = dynamic_cast<const TGeometryElement *>(object))
+        geometry = o->Geometry();
+    if (dynamic_cast<const TAreaElement *>(geometry))
+        return Holds::Areas;
+    if (dynamic_cast<const TPolyLineElement *>(geometry))
+        return Holds::Lines;
+    if (dynamic_cast<const TTextElement *>(geometry))
+        return Holds::Texts;
+    if (dynamic_cast<const TPointElement *>(geometry))
+        return Holds::Points;
+    if (ofClassNamed(object, {QStringLiteral("TRaster")}))
+        return Holds::Rasters;
+    return Holds::Other;
+}
+
+// A layer's first objects, enough to tell what it holds.
+std::vector<const TElement *> firstObjects(const TElement *layer)
+{
+    constexpr std::size_t kObjectsLooked = 64;
+    std::vector<const TElement *> objects;
+    if (auto *entity = dynamic_cast<const TEntity *>(layer))
+        for (const TElement *object : entity->Children()) {
+            if (objects.size() == kObjectsLooked)
+                break;
+            objects.push_back(object);
+        }
+    return objects;
+}
+
+// What a layer holds: by the class of its collection, else by its first
+// object of a known kind; nothing for an empty one.
+Holds layerHolds(const TElement *layer)
+{
+    if (dynamic_cast<const TPolyLineCollection *>(layer))
+        return Holds::Lines;
+    if (dynamic_cast<const TAreaCollection *>(layer))
+        return Holds::Areas;
+    if (dynamic_cast<const TTextCollection *>(layer))
+        return Holds::Texts;
+    if (dynamic_cast<const TPointCollection *>(layer))
+        return Holds::Points;
+    if (ofClassNamed(layer, {QStringLiteral("TRasterCollection")}))
+        return Holds::Rasters;
+    const std::vector<const TElement *> objects = firstObjects(layer);
+    if (objects.empty())
+        return Holds::Nothing;
+    for (const TElement *object : objects)
+        if (const Holds kind = objectHolds(object); kind != Holds::Other)
+            return kind;
+    return Holds::Other;
+}
+
+// Whether the layer, or one of its first objects, is of the classes.
+bool layerOfClasses(const TElement *layer, const QStringList &classes)
+{
+    if (classes.isEmpty() || !layer)
+        return false;
+    if (ofClassNamed(layer, classes))
+        return true;
+    const std::vector<const TElement *> objects = firstObjects(layer);
+    return std::any_of(objects.begin(), objects.end(),
+                       [&classes](const TElement *object) { return ofClassNamed(object, classes); });
+}
+
+// How sure it is that the layer plays the role by what it holds: 2 it
+// holds objects of the role's classes, 1 of its kinds, 0 nothing tells
+// (an empty layer, a role that says nothing of what it holds), -1 it
+// holds something else.
+int contentLikeness(const LayerRole &role, const TElement *layer)
+{
+    if (role.classes.isEmpty() && role.kinds.isEmpty())
+        return 0;
+    if (layerOfClasses(layer, role.classes))
+        return 2;
+    const Holds holds = layerHolds(layer);
+    if (holds == Holds::Nothing)
+        return 0;
+    for (const QString &kind : role.kinds)
+        if (holdsOfKindWord(kind) == holds)
+            return 1;
+    return -1;
+}
+
+// How like the role's the layer's name is: 3 the suggested name, 2 a
+// start shared with it (four letters at least, or the whole of a shorter
+// suggestion), 1 a word sharing its start (four letters) with a word of
+// the suggestion or of the description, 0 nothing; `letters` counts the
+// letters shared, to tell equals apart. A layer of a layer script is named
+// after its file: its folders do not count.
+int nameLikeness(const LayerRole &role, QString caption, int &letters)
+{
+    letters = 0;
+    const int slash = std::max(caption.lastIndexOf(QLatin1Char('/')), caption.lastIndexOf(QLatin1Char('\\')));
+    caption = caption.mid(slash + 1);
+    const QString name = plainName(caption), suggested = plainName(role.suggested);
+    if (!suggested.isEmpty() && name == suggested) {
+        letters = int(name.size()) * 4;
+        return 3;
+    }
+    const int start = suggested.isEmpty() ? 0 : sharedStart(name, suggested);
+    const QStringList theirs = nameWords(role.suggested) + nameWords(role.description);
+    int wordLetters = 0;
+    for (const QString &word : nameWords(caption)) {
+        int best = 0;
+        for (const QString &other : theirs)
+            if (const int shared = sharedStart(word, other);
+                shared >= 4 || (shared == word.size() && word == other))
+                best = std::max(best, shared);
+        wordLetters += best;
+    }
+    const bool startShared = start >= std::min<int>(4, int(suggested.size())) && start > 0;
+    letters = (startShared ? start : 0) + wordLetters;
+    return startShared ? 2 : wordLetters > 0 ? 1 : 0;
 }
 
 // "Volba vrstev": one drop-down list of the project's layers per role.
@@ -157,6 +336,8 @@ bool askInDialog(const QList<LayerRole> &roles, const QList<QPair<QString, QStri
     }
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
+    // Enter takes the layers offered.
+    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Storno"));
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
@@ -248,27 +429,24 @@ QString ResolveRoleValue(const QString &value, QStringList *missing)
     return notChosen.isEmpty() ? paths.join(QLatin1Char(',')) : QString();
 }
 
-QString LikeliestLayer(const QString &suggested, const QList<QPair<QString, QString>> &layers,
+QString LikeliestLayer(const LayerRole &role, const QList<QPair<QString, QString>> &layers,
                        const QStringList &taken)
 {
-    if (suggested.isEmpty())
-        return QString();
-    for (const auto &[caption, path] : layers)
-        if (caption.compare(suggested, Qt::CaseInsensitive) == 0)
-            return caption;
-    // A renamed layer keeps the start of its name ("SkupinyPlochy" became
-    // "SkupinyLes"): the longest shared start wins, at least a word's
-    // first letters, and of equals the first listed. A layer another role
-    // has or is offered ("SkupinyLinie", the lines of the same groups) is
-    // not this role's.
-    const int atLeast = std::min<int>(4, int(suggested.size()));
     QString best;
-    int bestShared = atLeast - 1;
+    int bestScore = 0, bestLetters = 0;
     for (const auto &[caption, path] : layers) {
-        const int shared = sharedStart(caption, suggested);
-        if (shared > bestShared && !taken.contains(path)) {
+        const int content = contentLikeness(role, elementAtPath(path));
+        int letters = 0;
+        const int name = nameLikeness(role, caption, letters);
+        // Another kind of objects, another role's layer, or an empty layer
+        // whose name says nothing: not this role's.
+        if (content < 0 || (taken.contains(path) && name < 3) || (content == 0 && name == 0))
+            continue;
+        const int score = content + name;
+        if (score > bestScore || (score == bestScore && letters > bestLetters)) {
             best = caption;
-            bestShared = shared;
+            bestScore = score;
+            bestLetters = letters;
         }
     }
     return best;
@@ -284,17 +462,40 @@ bool AskLayerRoles(const QList<LayerRole> &asked)
         return false;
     }
     QMap<QString, QString> chosen = LayerRolePaths();
-    // Each role offered first the layer of its name, else the likeliest
-    // one of this project (a layer renamed keeps the start of its name)
-    // that no other role has, names or is offered.
+    // Each role offered first its likeliest layer of this project
+    // (LikeliestLayer) that no other role has, names or is offered.
     QList<LayerRole> roles = asked;
     QStringList taken = chosen.values();
     for (const QString &name : InstalledRoleLayerNames())
         for (const auto &[caption, path] : layers)
             if (caption.compare(name, Qt::CaseInsensitive) == 0)
                 taken << path;
+    // A class of objects only one installed role declares (the stand
+    // groups', the parcel parts') marks the layers holding them as that
+    // role's: no other role is offered them.
+    const QList<LayerRole> installed = InstalledLayerRoles();
+    QMap<QString, int> declared;
+    for (const LayerRole &role : installed)
+        for (const QString &name : role.classes)
+            ++declared[name.toLower()];
     for (LayerRole &role : roles) {
-        role.suggested = LikeliestLayer(role.suggested, layers, taken);
+        QStringList notThis = taken;
+        for (const LayerRole &other : installed) {
+            if (other.role.compare(role.role, Qt::CaseInsensitive) == 0)
+                continue;
+            QStringList marking;
+            for (const QString &name : other.classes)
+                if (declared.value(name.toLower()) == 1 && !role.classes.contains(name, Qt::CaseInsensitive))
+                    marking << name;
+            if (marking.isEmpty())
+                continue;
+            for (const auto &[caption, path] : layers) {
+                const TElement *layer = elementAtPath(path);
+                if (layerOfClasses(layer, marking) && !layerOfClasses(layer, role.classes))
+                    notThis << path;
+            }
+        }
+        role.suggested = LikeliestLayer(role, layers, notThis);
         for (const auto &[caption, path] : layers)
             if (caption == role.suggested)
                 taken << path;

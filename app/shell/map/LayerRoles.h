@@ -27,11 +27,16 @@ class TMainTool;
 namespace vorem::shell {
 
 // A role as the question shows it: its name (without "@"), its Czech
-// description, and the name of the layer to offer first (may be empty).
+// description, and the name of the layer to offer first (may be empty);
+// what a layer of the role holds: the classes of its objects (or of the
+// layer itself, a parcel model) and their geometry kinds ("linie",
+// "plochy", "body", "texty", "rastry"), either may be empty.
 struct LayerRole {
     QString role;
     QString description;
     QString suggested;
+    QStringList classes = {};
+    QStringList kinds = {};
 };
 
 // The layers of the open project a role may name, as (caption, path from
@@ -58,16 +63,23 @@ QStringList RolesOfValue(const QString &value);
 // roles not chosen (the value is then empty).
 QString ResolveRoleValue(const QString &value, QStringList *missing = nullptr);
 
-// The layer (its caption) to offer first for a role whose installed tools
-// suggest the layer `suggested`: the layer of that name (letter case
-// aside), else the one whose name shares the longest start with it (at
-// least four letters) among those whose paths are not `taken`; empty when
-// none is like it.
-QString LikeliestLayer(const QString &suggested, const QList<QPair<QString, QString>> &layers,
+// The layer (its caption) to offer first for the role among `layers`
+// (caption, path): a layer holding objects of the role's classes before
+// one holding objects of its geometry kinds, an empty layer only when its
+// name is like the role's; and of those the one whose name is most like
+// the role's (the name the installed tools suggest, letter case aside,
+// then a shared start, then words shared with the suggestion or the
+// description: "LiniePorostu" for "Linie hranic porostních skupin").
+// A layer holding objects of another kind is never offered, nor one whose
+// path is `taken` (another role's), unless it has the suggested name.
+// Empty when no layer is like the role.
+QString LikeliestLayer(const LayerRole &role, const QList<QPair<QString, QString>> &layers,
                        const QStringList &taken = {});
 
 // Asks for the roles in "Volba vrstev" and keeps the answer; each role is
-// offered its likeliest layer first. True when
+// offered its likeliest layer first, none another role has chosen, names,
+// is offered or holds objects of a class only that role declares (the
+// stand groups' areas are never offered for the fellings). True when
 // every role was chosen; false when the person cancelled, the project has
 // no layers (one Czech message) or the choice could not be kept.
 bool AskLayerRoles(const QList<LayerRole> &roles);

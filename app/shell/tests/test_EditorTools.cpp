@@ -15,13 +15,18 @@
 #include "app/shell/map/t_GraphicForm.h"
 #include "app/shell/map/testing/InstalledTools.h"
 #include "app/shell/tests/entries/EntryCases.h"
+#include "gis/models/forest/e_ForestUnits.h"
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/core/tools/e_Models.h"
 #include "platform/core/world/e_World.h"
 #include "platform/editing/editors/t_AreaEditors.h"
 #include "platform/editing/editors/t_NodeEditor.h"
 #include "platform/editing/editors/t_PolyLineEditorNoFrame.h"
+#include "platform/exchange/e_TopoLElement.h"
 #include "platform/geometry/plane/e_RectEntity.h"
+#include "platform/geometry/shapes/e_AreaElement.h"
+#include "platform/geometry/shapes/e_GECollections.h"
+#include "platform/geometry/shapes/e_PolyElement.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -191,7 +196,7 @@ TEST_F(InstalledEditorTools, ARoleNotChosenIsAskedWhenItsToolIsFirstSelected)
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked[0].role, QStringLiteral("PlochySkupin"));
     EXPECT_EQ(asked[0].description, QStringLiteral("Plochy porostních skupin"));
-    EXPECT_EQ(asked[0].suggested, QString()) << "no layer of the project is like the installed SkupinyPlochy";
+    EXPECT_EQ(asked[0].suggested, QStringLiteral("A_Plochy")) << "the layer named like the role's areas";
     EXPECT_EQ(offered.size(), 3);
     EXPECT_EQ(offered[1], (QPair<QString, QString>{"A_Plochy", "ObjectModel.DATA.A_Plochy"}));
     EXPECT_EQ(window->GetActiveTool(), nullptr) << "Storno: not selected";
@@ -323,6 +328,126 @@ TEST_F(InstalledEditorTools, VolbaVrstevStartsWithTheLikeliestLayer)
     EXPECT_TRUE(intro.contains(QStringLiteral("Mapa nemá soubor projektu: volba platí, dokud program neukončíte.")))
         << intro.toStdString();
     EXPECT_FALSE(intro.contains(QStringLiteral("uloží s projektem")));
+}
+
+// The layer offered first by what the layers hold, each role as the
+// installed groups describe it: a layer of the role's objects before one
+// of its geometry kind only (a copy's renamed stand layers, a layer
+// script's blocks named after their files), an empty layer only by its
+// name, never a layer of another kind nor another role's.
+TEST_F(InstalledEditorTools, TheLikeliestLayerHoldsWhatTheRoleHolds)
+{
+    data({});
+    TGraphicForm *window = vorem::shell::OpenProjectMapWindow(*mainTool, nullptr, 0);
+    ASSERT_TRUE(window);
+    pump();
+    QMap<QString, LayerRole> installed;
+    for (const char *groupName : {"Editory", "Kresba"})
+        for (int i = 0; i < group(window, groupName)->ToolCount(); ++i)
+            for (const LayerRole &role : PendingLayerRoles(group(window, groupName)->GetTool(i)))
+                installed.insert(role.role, role);
+    ASSERT_TRUE(installed.contains(QStringLiteral("LinieSkupin")) &&
+                installed.contains(QStringLiteral("PlochySkupin")) &&
+                installed.contains(QStringLiteral("Konstrukce")));
+    EXPECT_EQ(installed.value(QStringLiteral("PlochySkupin")).classes,
+              QStringList{QStringLiteral("Tgis_PorostniSkupina")});
+    EXPECT_EQ(installed.value(QStringLiteral("LinieSkupin")).kinds, QStringList{QStringLiteral("linie")});
+    window->PostMsg(tm_QuitTask, window, nullptr, false);
+    pump();
+
+    enum Holds { Empty, TopolLines, PlainLines, TopolAreas, StandGroups };
+    const struct {
+        const char *what, *role;
+        std::vector<std::pair<const char *, Holds>> layers;
+        const char *takenLayer; // another role's, or none
+        const char *offered;
+    } cases[] = {
+        {"the copy's renamed border lines: their class",
+         "LinieSkupin",
+         {{"PorLesy", TopolAreas},
+          {"TypyLesaLinie", PlainLines},
+          {"LiniePorostu", TopolLines},
+          {"Konstrukce", Empty}},
+         "",
+         "LiniePorostu"},
+        {"the copy's renamed groups' areas: their class",
+         "PlochySkupin",
+         {{"PorLesy", TopolAreas}, {"PlochyPorostu", StandGroups}, {"LiniePorostu", TopolLines}},
+         "",
+         "PlochyPorostu"},
+        {"a layer script's block: the layer of the lines, the areas listed first",
+         "LinieSkupin",
+         {{"/mapy/PORDRUH.BLK ARE", TopolAreas}, {"/mapy/PORDRUH.BLK LIN", TopolLines}},
+         "",
+         "/mapy/PORDRUH.BLK LIN"},
+        {"two blocks of lines: the one named like the stands",
+         "LinieSkupin",
+         {{"/m/POROSTY.BLK ARE", TopolAreas},
+          {"/m/LINIE.BLK LIN", TopolLines},
+          {"/m/POROSTY.BLK LIN", TopolLines}},
+         "",
+         "/m/POROSTY.BLK LIN"},
+        {"an empty layer named like the role before a layer of its kind only",
+         "Konstrukce",
+         {{"LiniePorostu", TopolLines}, {"KonstrukcniLinie", Empty}},
+         "",
+         "KonstrukcniLinie"},
+        {"a layer of another kind, even of the suggested name: none",
+         "PlochySkupin",
+         {{"SkupinyPlochy", TopolLines}, {"Cesty", Empty}},
+         "",
+         ""},
+        {"another role's layer: the next likeliest",
+         "LinieSkupin",
+         {{"LiniePorostu", TopolLines}, {"TypyLesaLinie", PlainLines}},
+         "LiniePorostu",
+         "TypyLesaLinie"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (TElement *old = World()->ObjectModel()->FindElementName(QStringLiteral("DATA")))
+            World()->ObjectModel()->FreeElement(old);
+        auto *d = new TOwnerEntity;
+        d->SetName(QStringLiteral("DATA"));
+        World()->ObjectModel()->AddElement(d);
+        for (const auto &[name, holds] : c.layers) {
+            TEntity *layer = holds == PlainLines   ? static_cast<TEntity *>(new TPolyLineCollection)
+                             : holds == TopolAreas ? static_cast<TEntity *>(new TAreaCollection)
+                                                   : new TRectEntity;
+            layer->SetName(QString::fromLatin1(name));
+            d->AddElement(layer);
+            TGeometryElement *object = nullptr;
+            switch (holds) {
+            case TopolLines:
+                object = new TTopolLineElement;
+                object->SetGeometry(new TPolyLineElement);
+                break;
+            case TopolAreas:
+                object = new TTopolAreaElement;
+                break;
+            case StandGroups:
+                object = new Tgis_PorostniSkupina;
+                break;
+            case PlainLines:
+                layer->AddElement(new TPolyLineElement);
+                break;
+            case Empty:
+                break;
+            }
+            if (object) {
+                if (!object->Geometry())
+                    object->SetGeometry(new TAreaElement);
+                layer->AddElement(object);
+            }
+        }
+        const QList<QPair<QString, QString>> layers = ProjectLayers();
+        QStringList taken;
+        for (const auto &[caption, path] : layers)
+            if (caption == QLatin1String(c.takenLayer))
+                taken << path;
+        EXPECT_EQ(LikeliestLayer(installed.value(QString::fromLatin1(c.role)), layers, taken),
+                  QString::fromLatin1(c.offered));
+    }
 }
 
 // Values with roles: each role replaced by its layer, plain paths kept; a

@@ -68,6 +68,7 @@
 #include "platform/exchange/topol/e_Registers.h"
 #include "platform/exchange/topol/t_TopolBlokReader.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -75,6 +76,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QEnterEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QDir>
 #include <QDirIterator>
@@ -116,12 +118,25 @@ namespace projectdesktop {
 constexpr int kHomeKey = 36;
 
 // The sample's stand layers and their names in the renamed copy, each of
-// the same length, as a person renames them in the file.
+// the same length, as a person renames them in the file: the stand
+// groups' areas and border lines under names nothing like the sample's.
 const QMap<QString, QString> &renamedLayers()
 {
-    static const QMap<QString, QString> names{{QStringLiteral("Porosty"), QStringLiteral("PorLesy")},
-                                              {QStringLiteral("SkupinyPlochy"), QStringLiteral("SkupLesPlochy")}};
+    static const QMap<QString, QString> names{
+        {QStringLiteral("Porosty"), QStringLiteral("PorLesy")},
+        {QStringLiteral("SkupinyPlochy"), QStringLiteral("PlochyPorostu")},
+        {QStringLiteral("SkupinyLinie"), QStringLiteral("LiniePorostu")}};
     return names;
+}
+
+// The data's layer that is the sample's layer of that name: under its
+// name in the renamed copy.
+TEntity *sampleLayerOf(const TEntity *data, const QString &sampleLayer)
+{
+    TElement *layer = data ? data->FindElementName(sampleLayer) : nullptr;
+    if (!layer && data && renamedLayers().contains(sampleLayer))
+        layer = data->FindElementName(renamedLayers().value(sampleLayer));
+    return ElementAs<TEntity>(layer);
 }
 
 // The sample ("vzor": its project, data, blocks, symbology, maps file and
@@ -212,7 +227,7 @@ QString windowTitleOf(TGraphicForm *window)
 bool savedWithVertex(const QString &dataFile, double x, double y)
 {
     std::unique_ptr<TEntity> saved(ElementAs<TEntity>(LoadModelFile(dataFile)));
-    auto *lines = saved ? ElementAs<TEntity>(saved->FindElementName(QStringLiteral("SkupinyLinie"))) : nullptr;
+    TEntity *lines = sampleLayerOf(saved.get(), QStringLiteral("SkupinyLinie"));
     for (TElement *e : lines ? lines->Children() : std::vector<TElement *>())
         if (auto *o = dynamic_cast<TGeometryElement *>(e))
             if (auto *l = dynamic_cast<TPolyLineElement *>(o->Geometry()); l && l->GetCoordsCount() == 3)
@@ -360,6 +375,16 @@ std::unique_ptr<QTimer> answerDialogOnce(int interval, std::function<bool(QDialo
     return timer;
 }
 
+// "Volba vrstev" as the tool's button asks it, the real dialog answered by
+// Enter: the lists it starts on (role → the layer shown), its words on
+// where the choice is kept.
+struct LayerChoiceSeen {
+    QMap<QString, QString> startedWith;
+    QStringList firstListed; // the first list's layers, in order
+    QString intro;
+    int shown = 0;
+};
+
 class ProjectDesktop : public ProgramDesktopTest {
 protected:
     void SetUp() override
@@ -506,7 +531,7 @@ protected:
     TPolyLineElement *moveAVertex(TGraphicForm *map, double &x, double &y)
     {
         TPolyLineElement *line = vorem::shell::entries::MiddleBorderLine(
-            ElementAs<TEntity>(modelData()->FindElementName(QStringLiteral("SkupinyLinie"))));
+            sampleLayerOf(modelData(), QStringLiteral("SkupinyLinie")));
         if (!line || !dragMiddleVertex(map, line, QPoint(12, 9)))
             return nullptr;
         x = line->GetX(1);
@@ -516,7 +541,7 @@ protected:
     // The repair of a short segment planted in the stand-group borders.
     bool repairAShortSegment(TGraphicForm *map)
     {
-        TEntity *lines = ElementAs<TEntity>(modelData()->FindElementName(QStringLiteral("SkupinyLinie")));
+        TEntity *lines = sampleLayerOf(modelData(), QStringLiteral("SkupinyLinie"));
         TPolyLineElement *planted = nullptr;
         for (TElement *e : lines ? lines->Children() : std::vector<TElement *>()) {
             auto *o = dynamic_cast<TGeometryElement *>(e);
@@ -534,9 +559,8 @@ protected:
         TMapCheckSession *session = TMapCheckSession::Of(map, true);
         if (!planted || !session)
             return false;
-        const QString areas = modelData()->FindElementName(QStringLiteral("SkupLesPlochy")) ? QStringLiteral("SkupLesPlochy")
-                                                                                          : QStringLiteral("SkupinyPlochy");
-        MapCheckChoice choice = session->StartChoice(QStringLiteral("SkupinyLinie"), areas);
+        MapCheckChoice choice = session->StartChoice(
+            lines->GetName(), sampleLayerOf(modelData(), QStringLiteral("SkupinyPlochy"))->GetName());
         for (size_t i = 0; i < MapCheckKinds().size(); ++i)
             choice.on[i] = MapCheckKinds()[i].name == QLatin1String("KratkeUseky");
         const int vertices = planted->CoordsCount();
@@ -607,22 +631,29 @@ protected:
         settle();
         return pictureOf(map);
     }
-    // "Soubor › Import vrstev…": the real dialog, answered when it shows:
-    // its file type set to shapefiles, the files double-clicked, OK; the
-    // layers merged into the project's data. Answers the folder the dialog
-    // opened at.
-    QString importByLayerDialog(const QStringList &fileNames, const std::function<void()> &beforeOk = {})
+    // What "Soubor › Import vrstev…" showed as it opened: the folder of the
+    // tree's cursor, the file type and the files listed.
+    struct LayerImportSeen {
+        QString folder, fileType;
+        QStringList files;
+        bool shown = false;
+    };
+    // "Soubor › Import vrstev…": the real dialog, answered by `answer` when
+    // it shows (it presses a button), the project's changes asked about
+    // answered "Ne" (the layers merged into the project's data).
+    LayerImportSeen answerLayerImport(const std::function<void(QDialog *)> &answer)
     {
-        QString opened;
-        const std::unique_ptr<QTimer> answer = answerDialogOnce(
+        LayerImportSeen seen;
+        const std::unique_ptr<QTimer> timer = answerDialogOnce(
             50, [](QDialog *dialog) { return dialog->objectName() == QLatin1String("F_layimpForm"); },
             [&](QDialog *dialog) {
+                seen.shown = true;
                 // The folder the tree opened at, and in sight once the
                 // tree has read the folders on the way to it.
                 folderInSight = false;
                 if (auto *tree = dialog->findChild<QTreeView *>(QStringLiteral("InDir")))
                     if (auto *folders = qobject_cast<QFileSystemModel *>(tree->model())) {
-                        opened = folders->filePath(tree->currentIndex());
+                        seen.folder = folders->filePath(tree->currentIndex());
                         QElapsedTimer waited;
                         waited.start();
                         while (!folderInSight && waited.elapsed() < 2000) {
@@ -632,26 +663,199 @@ protected:
                             folderInSight = row.isValid() && tree->viewport()->rect().contains(row.center());
                         }
                     }
-                auto *filter = dialog->findChild<QComboBox *>(QStringLiteral("InFilter"));
-                auto *files = dialog->findChild<QListWidget *>(QStringLiteral("InFile"));
-                if (filter && files) {
-                    filter->setCurrentIndex(filter->findData(QStringLiteral("*.SHP")));
-                    for (const QString &fileName : fileNames) {
-                        const QList<QListWidgetItem *> found = files->findItems(fileName, Qt::MatchFixedString);
-                        if (!found.isEmpty())
-                            Q_EMIT files->itemDoubleClicked(found.first());
-                    }
-                }
-                if (beforeOk)
-                    beforeOk();
-                if (auto *ok = dialog->findChild<QPushButton *>(QStringLiteral("BitBtn1")))
-                    ok->click();
+                if (auto *filter = dialog->findChild<QComboBox *>(QStringLiteral("InFilter")))
+                    seen.fileType = filter->currentText();
+                if (auto *files = dialog->findChild<QListWidget *>(QStringLiteral("InFile")))
+                    for (int i = 0; i < files->count(); ++i)
+                        seen.files << files->item(i)->text();
+                answer(dialog);
             });
-        host.answers = {port::MsgButton::No}; // merged into the project's data
+        host.answers = {port::MsgButton::No};
         actionNamed(desktop->Window(), QStringLiteral("a_ImportBlk"))->trigger();
         settle();
         host.answers.clear();
-        return opened;
+        return seen;
+    }
+    // The layer import dialog answered: its file type set to shapefiles,
+    // the files double-clicked, OK; the layers merged into the project's
+    // data. Answers the folder the dialog opened at.
+    QString importByLayerDialog(const QStringList &fileNames, const std::function<void()> &beforeOk = {})
+    {
+        return answerLayerImport([&](QDialog *dialog) {
+                   auto *filter = dialog->findChild<QComboBox *>(QStringLiteral("InFilter"));
+                   auto *files = dialog->findChild<QListWidget *>(QStringLiteral("InFile"));
+                   if (filter && files) {
+                       filter->setCurrentIndex(filter->findData(QStringLiteral("*.SHP")));
+                       for (const QString &fileName : fileNames) {
+                           const QList<QListWidgetItem *> found =
+                               files->findItems(fileName, Qt::MatchFixedString);
+                           if (!found.isEmpty())
+                               Q_EMIT files->itemDoubleClicked(found.first());
+                       }
+                   }
+                   if (beforeOk)
+                       beforeOk();
+                   if (auto *ok = dialog->findChild<QPushButton *>(QStringLiteral("BitBtn1")))
+                       ok->click();
+               })
+            .folder;
+    }
+
+    // The button of a tool of the map window's group, as the mouse finds
+    // it in the group's tool bar.
+    static QAbstractButton *toolButton(TGraphicForm *map, const QString &groupName, const QString &toolName)
+    {
+        auto *group = dynamic_cast<TExtendedToolGroup *>(map->GetToolByName(groupName));
+        TTool *tool = group ? group->GetToolByName(toolName) : nullptr;
+        TToolAction *action = tool ? group->FindActionByTool(tool) : nullptr;
+        if (!action || !action->Action())
+            return nullptr;
+        for (QToolBar *bar : map->GraphicForm()->ExtendedWindow()->findChildren<QToolBar *>())
+            if (auto *button = qobject_cast<QAbstractButton *>(bar->widgetForAction(action->Action())))
+                return button;
+        return nullptr;
+    }
+    // The tool chosen by its button with the real "Volba vrstev" (the
+    // question of the fixture put aside): what the dialog showed as it
+    // opened, answered by Enter.
+    LayerChoiceSeen chooseByButton(TGraphicForm *map, const QString &groupName, const QString &toolName)
+    {
+        LayerChoiceSeen seen;
+        QAbstractButton *button = toolButton(map, groupName, toolName);
+        EXPECT_TRUE(button) << toolName.toStdString();
+        if (!button)
+            return seen;
+        vorem::shell::SetLayerRoleQuestion({});
+        const std::unique_ptr<QTimer> answer = answerDialogOnce(
+            50, [](QDialog *dialog) { return dialog->windowTitle() == QStringLiteral("Volba vrstev"); },
+            [&seen](QDialog *dialog) {
+                ++seen.shown;
+                for (QComboBox *box : dialog->findChildren<QComboBox *>()) {
+                    seen.startedWith.insert(box->objectName().mid(7), box->currentText());
+                    if (seen.firstListed.isEmpty())
+                        for (int i = 0; i < box->count(); ++i)
+                            seen.firstListed << box->itemText(i);
+                }
+                if (auto *label = dialog->findChild<QLabel *>(QStringLiteral("Intro")))
+                    seen.intro = label->text();
+                QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                QApplication::sendEvent(dialog->focusWidget() ? dialog->focusWidget() : dialog, &enter);
+            });
+        button->click();
+        settle();
+        return seen;
+    }
+
+    // What "Část parcely" showed as a click into a parcel part opened it:
+    // the dialog's frame and title, whether it was whole and on top, the
+    // part's place on the screen and the map window's menus and tool bars;
+    // beside the part it is one dialog, whole, on top, clear of the part
+    // and of the bars.
+    struct PartsDialogSeen {
+        int dialogs = 0;
+        QRect dialogFrame, partOnScreen;
+        QString dialogTitle;
+        bool dialogInFront = false;
+        QList<QRect> bars;
+        testing::AssertionResult besideThePart() const
+        {
+            if (dialogs != 1 || !dialogTitle.startsWith(QStringLiteral("Část parcely")) || !dialogInFront)
+                return testing::AssertionFailure() << dialogs << " dialogs, \"" << dialogTitle.toStdString()
+                                                   << "\", in front " << dialogInFront;
+            if (!QGuiApplication::primaryScreen()->availableGeometry().contains(partOnScreen))
+                return testing::AssertionFailure() << "the part is not in the map's view";
+            if (dialogFrame.intersects(partOnScreen))
+                return testing::AssertionFailure()
+                       << "the dialog " << dialogFrame.x() << "," << dialogFrame.y() << " "
+                       << dialogFrame.width() << "x" << dialogFrame.height() << " covers the parcel "
+                       << partOnScreen.x() << "," << partOnScreen.y() << " " << partOnScreen.width() << "x"
+                       << partOnScreen.height();
+            if (bars.isEmpty())
+                return testing::AssertionFailure() << "no tool bars of the map window";
+            for (const QRect &bar : bars)
+                if (dialogFrame.intersects(bar))
+                    return testing::AssertionFailure()
+                           << "the dialog " << dialogFrame.x() << "," << dialogFrame.y() << " "
+                           << dialogFrame.width() << "x" << dialogFrame.height() << " covers the bar "
+                           << bar.x() << "," << bar.y() << " " << bar.width() << "x" << bar.height();
+            return testing::AssertionSuccess();
+        }
+    };
+    // The parcels' tool chosen by its action, the view around the smallest
+    // parcel part (a third of the view wide), the mouse moved over it and
+    // clicked there; the dialog's picture kept.
+    PartsDialogSeen clickIntoAPart(TGraphicForm *map, const QString &picture)
+    {
+        PartsDialogSeen seen;
+        QWidget *mapWindow = map->GraphicForm()->ExtendedWindow()->window();
+        auto *image = map->GraphicForm()->ExtendedWindow()->findChild<QWidget *>(QStringLiteral("Image"));
+        auto *editors = dynamic_cast<TExtendedToolGroup *>(map->GetToolByName(QStringLiteral("Editory")));
+        auto *parts = ElementAs<TEntity>(
+            modelData()->FindElementName(QString::fromLatin1(vorem::sample::kParcelPartLayer)));
+        TTool *partsTool = editors ? editors->GetToolByName(QStringLiteral("CastiParcel")) : nullptr;
+        EXPECT_TRUE(image && partsTool && parts && parts->GetCount() > 0);
+        if (!image || !partsTool || !parts)
+            return seen;
+        TAreaElement *ring = nullptr;
+        for (TElement *e : parts->Children())
+            if (auto *o = dynamic_cast<TGeometryElement *>(e))
+                if (auto *r = dynamic_cast<TAreaElement *>(o->Geometry());
+                    r && (!ring || r->Width() * r->Height() < ring->Width() * ring->Height()))
+                    ring = r;
+        if (!ring)
+            return seen;
+        const double around = std::max(ring->Width(), ring->Height());
+        map->Projection()->SetModelView(TDoubleRect{ring->MinX() - around, ring->MinY() - around,
+                                                    ring->MaxX() + around, ring->MaxY() + around});
+        map->DoIt();
+        settleFor(1000);
+        double x = 0, y = 0;
+        for (int i = 1; i < 64 && !ring->XYIsInside(x, y); ++i) {
+            x = ring->MinX() + (ring->MaxX() - ring->MinX()) * i / 64;
+            y = (ring->MinY() + ring->MaxY()) / 2;
+        }
+        EXPECT_TRUE(ring->XYIsInside(x, y));
+        editors->FindActionByTool(partsTool)->Action()->trigger();
+        settleFor(500);
+        EXPECT_EQ(map->GetActiveTool(), partsTool);
+        for (QToolBar *bar : mapWindow->findChildren<QToolBar *>())
+            if (bar->isVisible())
+                seen.bars << QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size());
+        if (QWidget *menus = map->GraphicForm()->ExtendedWindow()->menuWidget(); menus && menus->isVisible())
+            seen.bars << QRect(menus->mapToGlobal(QPoint(0, 0)), menus->size());
+        MapInputDriver input(map);
+        const QPoint pixel = input.pixelOf(x, y);
+        seen.partOnScreen =
+            QRect(input.pixelOf(ring->MinX(), ring->MaxY()), input.pixelOf(ring->MaxX(), ring->MinY()))
+                .normalized()
+                .translated(image->mapToGlobal(QPoint(0, 0)));
+        // The person's mouse is where the click is.
+        QCursor::setPos(image->mapToGlobal(pixel));
+        settleFor(200);
+        TPLUVOForm::SetModalAnswerer([&](TPLUVOForm &form) {
+            ++seen.dialogs;
+            auto *qt = dynamic_cast<vorem::shell::TQtForm *>(&form);
+            if (!qt || !qt->Window())
+                return int(mrCancel);
+            QElapsedTimer shown;
+            shown.start();
+            while (shown.elapsed() < 800) {
+                QCoreApplication::processEvents();
+                QThread::msleep(20);
+            }
+            seen.dialogFrame = qt->Window()->frameGeometry();
+            seen.dialogTitle = qt->Window()->windowTitle();
+            const testing::AssertionResult inFront = wholeOnScreenInFront(qt->Window(), mapWindow, picture);
+            seen.dialogInFront = bool(inFront);
+            EXPECT_TRUE(inFront);
+            return int(mrCancel);
+        });
+        input.click(pixel);
+        settleFor(500);
+        TPLUVOForm::SetModalAnswerer(nullptr);
+        map->PostMsg(tm_ToolSelected, map, nullptr, false);
+        settleFor(300);
+        return seen;
     }
 
     int roleQuestions = 0;
@@ -689,7 +893,7 @@ TEST_F(ProjectDesktop, ACopiedAndRenamedProjectOpensByTheMenuInAMapWindowOfItsOw
     EXPECT_EQ(windowTitleOf(map), QStringLiteral("Mapa – Les"));
     ASSERT_TRUE(modelData() && modelData()->FindElementName(QStringLiteral("PorLesy")));
     EXPECT_TRUE(listedLayers().contains(QStringLiteral("PorLesy"))) << listedLayers().join(',').toStdString();
-    EXPECT_TRUE(listedLayers().contains(QStringLiteral("SkupLesPlochy")));
+    EXPECT_TRUE(listedLayers().contains(renamedLayers().value(QStringLiteral("SkupinyPlochy"))));
     // The window draws the copy's stands.
     const QImage drawn = pictureOf(map);
     EXPECT_GT(drawnPixels(drawn, drawn.rect()), drawn.width() * drawn.height() / 20);
@@ -1428,6 +1632,74 @@ TEST_F(ProjectDesktop, TheParcelInventoryAfterTheImportSumsAParcelsPartsAndLists
     EXPECT_EQ(text('C', sums), QStringLiteral("=SUM(C%1:C%2)").arg(heading + 3).arg(sums - 1));
 }
 
+// "Soubor › Import vrstev…" on the copy opened by the menu: the first
+// time in the copy's folder with the first file type; a person turns to
+// shapefiles, moves to a folder below and closes it; opened again it starts
+// there with the shapefiles listed, and so after a restart with the copy
+// (the place is kept in the settings file); another project starts in its
+// own folder, the file type kept.
+TEST_F(ProjectDesktop, ImportVrstevStartsInTheProjectsFolderAndRemembersTypeAndFolder)
+{
+    const QString copyFolder = QFileInfo(copyFile()).absolutePath();
+    const QString shapes = QDir(copyFolder).filePath(QStringLiteral("tvary"));
+    ASSERT_TRUE(QDir().mkpath(shapes));
+    QFile shapefile(QDir(shapes).filePath(QStringLiteral("Cesta.shp")));
+    ASSERT_TRUE(shapefile.open(QIODevice::WriteOnly));
+    shapefile.close();
+    const QString shapefiles = QStringLiteral("Soubory shapefile (ArcView)");
+    const auto storno = [](QDialog *dialog) {
+        if (auto *button = dialog->findChild<QPushButton *>(QStringLiteral("BitBtn2")))
+            button->click();
+    };
+    ASSERT_TRUE(vorem::shell::OpenStartMap(*mainTool, QString(), sampleFolder()));
+    settle();
+    openCopyByMenu(port::MsgButton::No);
+    const LayerImportSeen first = answerLayerImport([&](QDialog *dialog) {
+        auto *filter = dialog->findChild<QComboBox *>(QStringLiteral("InFilter"));
+        auto *tree = dialog->findChild<QTreeView *>(QStringLiteral("InDir"));
+        auto *folders = tree ? qobject_cast<QFileSystemModel *>(tree->model()) : nullptr;
+        if (filter && folders) {
+            filter->setCurrentIndex(filter->findText(shapefiles));
+            tree->setCurrentIndex(folders->index(shapes));
+        }
+        storno(dialog);
+    });
+    ASSERT_TRUE(first.shown);
+    EXPECT_EQ(QDir(first.folder), QDir(copyFolder));
+    EXPECT_EQ(first.fileType, QStringLiteral("Topol objekty"));
+    const auto leftThere = [&](const char *when) {
+        SCOPED_TRACE(when);
+        const LayerImportSeen seen = answerLayerImport(storno);
+        ASSERT_TRUE(seen.shown);
+        EXPECT_EQ(QDir(seen.folder), QDir(shapes));
+        EXPECT_EQ(seen.fileType, shapefiles);
+        EXPECT_EQ(seen.files, QStringList{QStringLiteral("Cesta.shp")});
+    };
+    leftThere("opened again");
+    ASSERT_TRUE(startWith(copyFile()));
+    ASSERT_EQ(QFileInfo(mainTool->ProjectFileName()).fileName(), QStringLiteral("Les.ZPR"));
+    leftThere("after a restart");
+    openByMenu(QDir(sampleFolder()).filePath(QStringLiteral("Vzor.ZPR")), port::MsgButton::No);
+    const LayerImportSeen other = answerLayerImport(storno);
+    EXPECT_EQ(QDir(other.folder), QDir(sampleFolder()));
+    EXPECT_EQ(other.fileType, shapefiles);
+}
+
+// A layer script's map, as "vorem --map Vzor.lay" opens it (no project):
+// "Import vrstev" starts in the script's folder.
+TEST_F(ProjectDesktop, ImportVrstevOfALayerScriptsMapStartsInTheScriptsFolder)
+{
+    const QString script =
+        QDir(sampleFolder()).filePath(QString::fromLatin1(vorem::sample::kLayerScriptName));
+    ASSERT_TRUE(vorem::shell::OpenStartMap(*mainTool, script, sampleFolder()));
+    settle();
+    ASSERT_FALSE(mainTool->Project());
+    const LayerImportSeen seen = answerLayerImport([](QDialog *dialog) { dialog->reject(); });
+    ASSERT_TRUE(seen.shown);
+    EXPECT_EQ(QDir(seen.folder), QDir(sampleFolder()));
+    EXPECT_TRUE(folderInSight) << "the tree does not show the folder it opened at";
+}
+
 // One project gives one picture: the sample and its renamed copy, each
 // opened at the program's start (the option AutoOpenLastProject) and by the
 // menu "Soubor › Otevřít Projekt KYRu" after the other: every picture is
@@ -1863,44 +2135,109 @@ TEST_F(ProjectDesktop, WheelNotchesInAndAsManyOutReturnToTheScale)
     }
 }
 
-// "Volba vrstev" on the copy whose stand layers were renamed, as the area
-// tool of its map window asks it: each list starts at the copy's layer of
-// the role (the renamed "SkupLesPlochy" for the groups' areas), and the dialog
-// names the file the choice goes to; OK makes the tool active on them.
-TEST_F(ProjectDesktop, VolbaVrstevOfARenamedProjectStartsWithItsLayers)
+// "Volba vrstev" on the copy whose stand layers were renamed (their names
+// nothing like the sample's), opened at the program's start by its
+// argument ("vorem les/Les.ZPR") and by the menu: the tool chosen by its
+// button asks the real dialog once, each list starting on the copy's
+// layer of the role (what the layer holds tells it), so Enter takes them;
+// the tool then works on them and the choice is kept beside the copy.
+TEST_F(ProjectDesktop, VolbaVrstevOfTheRenamedCopyStartsOnItsLayersForEnter)
 {
-    ASSERT_TRUE(vorem::shell::OpenStartMap(*mainTool, QString(), sampleFolder()));
-    settle();
-    openCopyByMenu(port::MsgButton::No);
-    TGraphicForm *map = mapWindow();
+    const QString lines = renamedLayers().value(QStringLiteral("SkupinyLinie"));
+    const QString areas = renamedLayers().value(QStringLiteral("SkupinyPlochy"));
+    const QString data = QStringLiteral("ObjectModel.DATA.");
+    const struct {
+        const char *what;
+        bool byArgument;
+        const char *tool;
+        QMap<QString, QString> offered;  // role → the layer the list starts on
+        QMap<QString, QString> property; // the tool's property → the layer it works on
+    } cases[] = {
+        {"by the menu: Plochování",
+         false,
+         "Plochovani",
+         {{QStringLiteral("LinieSkupin"), lines}, {QStringLiteral("PlochySkupin"), areas}},
+         {{QStringLiteral("LinesLevel"), lines}, {QStringLiteral("OldAreasLevel"), areas}}},
+        {"by the argument: Editor linií",
+         true,
+         "EditorLinii",
+         {{QStringLiteral("LinieSkupin"), lines}},
+         {{QStringLiteral("LevelName"), lines}}},
+    };
+    const QStringList parameters = TMainTool::ProgramParameters();
+    const auto restoreParameters = qScopeGuard([&] { TMainTool::SetProgramParameters(parameters); });
+    const QString rolesFile = vorem::shell::LayerRolesFileName(copyFile());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(rolesFile);
+        TGraphicForm *map = nullptr;
+        if (c.byArgument) {
+            TMainTool::SetProgramParameters({copyFile()});
+            map = restart();
+        } else {
+            ASSERT_TRUE(vorem::shell::OpenStartMap(*mainTool, QString(), sampleFolder()));
+            settle();
+            openCopyByMenu(port::MsgButton::No);
+            map = mapWindow();
+        }
+        ASSERT_TRUE(map);
+        ASSERT_EQ(QFileInfo(mainTool->ProjectFileName()).fileName(), QStringLiteral("Les.ZPR"));
+        const LayerChoiceSeen seen =
+            chooseByButton(map, QStringLiteral("Editory"), QString::fromLatin1(c.tool));
+        EXPECT_EQ(seen.shown, 1);
+        EXPECT_EQ(seen.startedWith, c.offered);
+        EXPECT_TRUE(seen.intro.contains(QStringLiteral("Volba se uloží k projektu do souboru Les.ZRV.")))
+            << seen.intro.toStdString();
+        ASSERT_TRUE(map->GetActiveTool());
+        EXPECT_EQ(map->GetActiveTool()->GetName(), QString::fromLatin1(c.tool));
+        for (auto it = c.property.cbegin(); it != c.property.cend(); ++it)
+            EXPECT_EQ(map->GetActiveTool()->GetPropertyStringByName(it.key()), data + it.value())
+                << it.key().toStdString();
+        for (auto it = c.offered.cbegin(); it != c.offered.cend(); ++it)
+            EXPECT_EQ(vorem::shell::ReadLayerRoles(copyFile()).value(it.key()), data + it.value());
+    }
+}
+
+// "Volba vrstev" on a layer script's map as "vorem --map Vzor.lay" opens
+// it: its layers are named after their blocks, the areas of the stands'
+// block listed first, two blocks of lines. "Editor linií" starts its list
+// on the stands' block lines, "Plochování" then on the stands' areas (the
+// layer of the kind asked, the block named like the stands); Enter takes
+// them, for the session.
+TEST_F(ProjectDesktop, VolbaVrstevOfALayerScriptsMapStartsOnTheLayerOfTheAskedKind)
+{
+    const QString script =
+        QDir(sampleFolder()).filePath(QString::fromLatin1(vorem::sample::kLayerScriptName));
+    TGraphicForm *map = vorem::shell::OpenStartMap(*mainTool, script, sampleFolder());
     ASSERT_TRUE(map);
-    vorem::shell::SetLayerRoleQuestion({});
-    QMap<QString, QString> startedWith;
-    QString intro;
-    QTimer answer;
-    answer.setInterval(50);
-    QObject::connect(&answer, &QTimer::timeout, &answer, [&] {
-        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!dialog || dialog->windowTitle() != QStringLiteral("Volba vrstev"))
-            return;
-        answer.stop();
-        for (QComboBox *box : dialog->findChildren<QComboBox *>())
-            startedWith.insert(box->objectName().mid(7), box->currentText());
-        if (auto *label = dialog->findChild<QLabel *>(QStringLiteral("Intro")))
-            intro = label->text();
-        dialog->accept();
-    });
-    answer.start();
-    map->SetActiveToolName(QStringLiteral("Plochovani"));
     settle();
-    answer.stop();
-    EXPECT_EQ(startedWith.value(QStringLiteral("LinieSkupin")), QStringLiteral("SkupinyLinie"));
-    const QString groups = renamedLayers().value(QStringLiteral("SkupinyPlochy"));
-    EXPECT_EQ(startedWith.value(QStringLiteral("PlochySkupin")), groups);
-    EXPECT_TRUE(intro.contains(QStringLiteral("Volba se uloží k projektu do souboru Les.ZRV."))) << intro.toStdString();
+    const auto endsWith = [](const QString &text, const char *end) {
+        return text.endsWith(QLatin1String(end))
+                   ? testing::AssertionSuccess()
+                   : testing::AssertionFailure() << "\"" << text.toStdString() << "\"";
+    };
+    const LayerChoiceSeen lines =
+        chooseByButton(map, QStringLiteral("Editory"), QStringLiteral("EditorLinii"));
+    EXPECT_EQ(lines.shown, 1);
+    ASSERT_FALSE(lines.firstListed.isEmpty());
+    EXPECT_TRUE(endsWith(lines.firstListed.first(), "POROSTY.BLK ARE"));
+    EXPECT_EQ(lines.startedWith.keys(), QStringList{QStringLiteral("LinieSkupin")});
+    EXPECT_TRUE(endsWith(lines.startedWith.value(QStringLiteral("LinieSkupin")), "/POROSTY.BLK LIN"));
+    EXPECT_TRUE(lines.intro.contains(QStringLiteral("volba platí, dokud program neukončíte")))
+        << lines.intro.toStdString();
+    auto *editor = dynamic_cast<TPolyLineEditorNoFrame *>(map->GetActiveTool());
+    ASSERT_TRUE(editor && editor->Level());
+    EXPECT_TRUE(endsWith(editor->Level()->GetName(), "/POROSTY.BLK LIN"));
+
+    const LayerChoiceSeen areas =
+        chooseByButton(map, QStringLiteral("Editory"), QStringLiteral("Plochovani"));
+    EXPECT_EQ(areas.shown, 1);
+    EXPECT_EQ(areas.startedWith.keys(), QStringList{QStringLiteral("PlochySkupin")});
+    EXPECT_TRUE(endsWith(areas.startedWith.value(QStringLiteral("PlochySkupin")), "/POROSTY.BLK ARE"));
     ASSERT_TRUE(map->GetActiveTool());
     EXPECT_EQ(map->GetActiveTool()->GetName(), QStringLiteral("Plochovani"));
-    EXPECT_EQ(vorem::shell::LayerRolePath(QStringLiteral("PlochySkupin")), QStringLiteral("ObjectModel.DATA.") + groups);
+    EXPECT_TRUE(vorem::shell::LayerRolePath(QStringLiteral("PlochySkupin"))
+                    .endsWith(QLatin1String("POROSTY.BLK ARE)")));
 }
 
 // A layer script's map (no project), as "vorem --map Vzor.lay" opens it,
@@ -2193,12 +2530,14 @@ TEST_F(ProjectDesktop, TheMainWindowsTitleEndsWithTheVersionOrTheProject)
 
 // The story by the desktop under a virtual X screen with a window manager:
 // the copy opened by the menu (…-open.png), the real "Volba vrstev" shown
-// and answered once (…-volba.png), an edit saved by Ctrl+S, a repair and a
+// on the copy's layer and taken by Enter (…-volba.png), an edit saved by
+// Ctrl+S, a repair and a
 // cadastral import asked about at the quit, the parcels drawn
 // (…-parcels.png), a GeoPackage and shapefiles of lines and of areas
 // imported by the menus (the layer import dialog …-import.png, the map
 // …-imports.png), and the
-// copy opened at the next start (…-start.png).
+// copy opened at the next start (…-start.png), its layer import dialog
+// where it was left (…-import-again.png).
 TEST_F(ProjectDesktop, ScreenPicture)
 {
     const QString file = qEnvironmentVariable("VOREM_PROJECT_PICTURE");
@@ -2215,34 +2554,29 @@ TEST_F(ProjectDesktop, ScreenPicture)
     wait(1500);
     EXPECT_TRUE(GrabScreenPicture(file));
 
-    // The real dialog, answered with the copy's layers after its picture.
+    // The real dialog as it opens, its list on the copy's border lines, its
+    // picture taken; Enter takes the layer.
     vorem::shell::SetLayerRoleQuestion({});
     bool dialogSeen = false, dialogPicture = false;
+    QString startedWith;
     std::unique_ptr<QTimer> answer = answerDialogOnce(
         300, [](QDialog *dialog) { return dialog->windowTitle() == QStringLiteral("Volba vrstev"); },
         [&](QDialog *dialog) {
             dialogSeen = true;
-            QList<vorem::shell::LayerRole> roles;
-            QList<QPair<QString, QString>> layers;
-            const QList<QComboBox *> boxes = dialog->findChildren<QComboBox *>();
-            for (QComboBox *box : boxes)
-                roles << vorem::shell::LayerRole{box->objectName().mid(7), QString(), QString()};
-            for (int i = 0; !boxes.isEmpty() && i < boxes.first()->count(); ++i)
-                layers.append({boxes.first()->itemText(i), boxes.first()->itemData(i).toString()});
-            QMap<QString, QString> chosen;
-            answerRoles(roles, layers, chosen);
-            for (QComboBox *box : boxes)
-                box->setCurrentIndex(box->findData(chosen.value(box->objectName().mid(7))));
+            if (auto *box = dialog->findChild<QComboBox *>(QStringLiteral("Vrstva_LinieSkupin")))
+                startedWith = box->currentText();
             QCoreApplication::processEvents();
             QThread::msleep(300);
             dialogPicture = GrabScreenPicture(base + QStringLiteral("-volba.png"));
-            dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(dialog->focusWidget() ? dialog->focusWidget() : dialog, &enter);
         });
     double x = 0, y = 0;
     TPolyLineElement *line = moveAVertex(map, x, y);
     answer.reset();
     ASSERT_TRUE(line);
     EXPECT_TRUE(dialogSeen && dialogPicture);
+    EXPECT_EQ(startedWith, renamedLayers().value(QStringLiteral("SkupinyLinie")));
     EXPECT_EQ(map->GetActiveTool()->GetName(), QStringLiteral("EditorLinii"));
     EXPECT_TRUE(mainTool->Project()->Modified());
     actionNamed(map->GraphicForm()->ExtendedWindow(), QStringLiteral("a_SaveProject"))->trigger();
@@ -2304,6 +2638,20 @@ TEST_F(ProjectDesktop, ScreenPicture)
     EXPECT_EQ(windowTitleOf(map), QStringLiteral("Mapa – Les"));
     wait(2000);
     EXPECT_TRUE(GrabScreenPicture(base + QStringLiteral("-start.png")));
+    // The layer import dialog after the start: where it was left, its
+    // shapefiles listed (…-import-again.png).
+    bool againGrabbed = false;
+    const LayerImportSeen again = answerLayerImport([&](QDialog *dialog) {
+        QCoreApplication::processEvents();
+        QThread::msleep(300);
+        QCoreApplication::processEvents();
+        againGrabbed = GrabScreenPicture(base + QStringLiteral("-import-again.png"));
+        dialog->reject();
+    });
+    EXPECT_TRUE(againGrabbed);
+    EXPECT_EQ(QDir(again.folder), QDir(folder));
+    EXPECT_EQ(again.fileType, QStringLiteral("Soubory shapefile (ArcView)"));
+    EXPECT_TRUE(again.files.contains(QStringLiteral("SMALL.shp"))) << again.files.join(',').toStdString();
 }
 
 // The windows a forester opens by the menus and tools, on a screen of
@@ -2312,7 +2660,7 @@ TEST_F(ProjectDesktop, ScreenPicture)
 // first, the thematic maps window, the protocol its first line opened by a
 // tool, the georeferencing window, whose map window moves aside and draws
 // again in its new place), and the parcel dialog beside the parcel
-// clicked; an explorer opened last stays above the protocol and the map
+// clicked, off the map window's tool bars; an explorer opened last stays above the protocol and the map
 // window. Pictures …-explorers.png, …-thematic.png, …-last.png,
 // …-protocol.png, …-georef.png, …-parcel.png beside VOREM_WINDOWS_PICTURE.
 TEST_F(ProjectDesktop, WindowsOpenWholeOnTheScreenInFrontOfTheMap)
@@ -2443,78 +2791,24 @@ TEST_F(ProjectDesktop, WindowsOpenWholeOnTheScreenInFrontOfTheMap)
     wait(800);
 
     // "Část parcely": a click into a parcel part opens the parcel's dialog
-    // beside the parcel.
-    auto *editors = dynamic_cast<TExtendedToolGroup *>(map->GetToolByName(QStringLiteral("Editory")));
-    ASSERT_TRUE(editors);
-    auto *parts = ElementAs<TEntity>(modelData()->FindElementName(QString::fromLatin1(vorem::sample::kParcelPartLayer)));
-    ASSERT_TRUE(parts && parts->GetCount() > 0);
-    // The smallest part of one ring, a third of the view wide.
-    TAreaElement *ring = nullptr;
-    for (TElement *e : parts->Children())
-        if (auto *o = dynamic_cast<TGeometryElement *>(e))
-            if (auto *r = dynamic_cast<TAreaElement *>(o->Geometry());
-                r && (!ring || r->Width() * r->Height() < ring->Width() * ring->Height()))
-                ring = r;
-    ASSERT_TRUE(ring);
-    const double around = std::max(ring->Width(), ring->Height());
-    map->Projection()->SetModelView(
-        TDoubleRect{ring->MinX() - around, ring->MinY() - around, ring->MaxX() + around, ring->MaxY() + around});
-    map->DoIt();
-    wait(1000);
-    double x = 0, y = 0;
-    for (int i = 1; i < 64 && !ring->XYIsInside(x, y); ++i) {
-        x = ring->MinX() + (ring->MaxX() - ring->MinX()) * i / 64;
-        y = (ring->MinY() + ring->MaxY()) / 2;
-    }
-    ASSERT_TRUE(ring->XYIsInside(x, y));
-    TTool *partsTool = editors->GetToolByName(QStringLiteral("CastiParcel"));
-    ASSERT_TRUE(partsTool);
-    editors->FindActionByTool(partsTool)->Action()->trigger();
-    wait(500);
-    ASSERT_EQ(map->GetActiveTool(), partsTool);
-    MapInputDriver input(map);
-    const QPoint pixel = input.pixelOf(x, y);
-    const QRect partOnScreen = QRect(input.pixelOf(ring->MinX(), ring->MaxY()), input.pixelOf(ring->MaxX(), ring->MinY()))
-                                   .normalized()
-                                   .translated(image->mapToGlobal(QPoint(0, 0)));
-    // The person's mouse is where the click is.
-    QCursor::setPos(image->mapToGlobal(pixel));
-    wait(200);
-    int dialogs = 0;
-    QRect dialogFrame;
-    QString dialogTitle;
-    bool dialogInFront = false;
-    TPLUVOForm::SetModalAnswerer([&](TPLUVOForm &form) {
-        ++dialogs;
-        auto *qt = dynamic_cast<vorem::shell::TQtForm *>(&form);
-        if (!qt || !qt->Window())
-            return int(mrCancel);
-        QElapsedTimer shown;
-        shown.start();
-        while (shown.elapsed() < 800) {
-            QCoreApplication::processEvents();
-            QThread::msleep(20);
-        }
-        dialogFrame = qt->Window()->frameGeometry();
-        dialogTitle = qt->Window()->windowTitle();
-        const testing::AssertionResult inFront = wholeInFront(qt->Window(), base + QStringLiteral("-parcel.png"));
-        dialogInFront = bool(inFront);
-        EXPECT_TRUE(inFront);
-        return int(mrCancel);
-    });
-    input.click(pixel);
-    wait(500);
-    TPLUVOForm::SetModalAnswerer(nullptr);
-    EXPECT_EQ(dialogs, 1);
-    EXPECT_TRUE(dialogTitle.startsWith(QStringLiteral("Část parcely"))) << dialogTitle.toStdString();
-    EXPECT_TRUE(dialogInFront);
-    EXPECT_TRUE(screen.contains(partOnScreen)) << "the part is in the map's view";
-    EXPECT_FALSE(dialogFrame.intersects(partOnScreen))
-        << "the dialog " << dialogFrame.x() << "," << dialogFrame.y() << " " << dialogFrame.width() << "x"
-        << dialogFrame.height() << " covers the parcel " << partOnScreen.x() << "," << partOnScreen.y() << " "
-        << partOnScreen.width() << "x" << partOnScreen.height();
-    map->PostMsg(tm_ToolSelected, map, nullptr, false);
-    wait(300);
+    // beside the parcel, off the map window's tool bars.
+    EXPECT_TRUE(clickIntoAPart(map, base + QStringLiteral("-parcel.png")).besideThePart());
+}
+
+// "Část parcely" opened the first time in a new session: the map window as
+// the program opens it, a parcel part zoomed to a third of the view and
+// clicked with the parcels' tool. The dialog opens whole on the screen and
+// on top, beside the part and off the map window's menus and tool bars
+// (…-parcel-first.png beside VOREM_WINDOWS_PICTURE).
+TEST_F(ProjectDesktop, ThePartsDialogOpensBesideItsPartOffTheToolBarsTheFirstTime)
+{
+    const QString base = pictureBase(qEnvironmentVariable("VOREM_WINDOWS_PICTURE"));
+    if (base.isEmpty())
+        GTEST_SKIP() << "VOREM_WINDOWS_PICTURE names no picture, or no screen";
+    TGraphicForm *map = vorem::shell::OpenStartMap(*mainTool, QString(), sampleFolder());
+    ASSERT_TRUE(map);
+    settleFor(1500);
+    EXPECT_TRUE(clickIntoAPart(map, base + QStringLiteral("-parcel-first.png")).besideThePart());
 }
 
 } // namespace projectdesktop

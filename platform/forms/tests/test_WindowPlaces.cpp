@@ -55,5 +55,37 @@ TEST(WindowPlaces, ADialogGoesBesideWhatItShowsWhereTheScreenHasRoom)
     EXPECT_EQ(PlaceClearOf(QRect(), dialog, kFree, QPoint(1500, 900)), QPoint(854, 513));
 }
 
+// The bars of the window clicked in (its menus and tool bars above the
+// map, its status bar below) are kept clear of too where the screen has
+// room for both: the dialog beside the part, below the bars or past the
+// window; where it has not, the part stays clear and the bars give way.
+TEST(WindowPlaces, ADialogBesideWhatItShowsKeepsOffTheBarsOfTheWindowWhereItCan)
+{
+    const QSize dialog(588, 513);
+    // A map window of 1002 × 745 in the middle of the screen: its bars
+    // above its picture and its status bar.
+    const QList<QRect> bars{QRect(273, 151, 1002, 192), QRect(273, 869, 1002, 27)};
+    const struct {
+        const char *what;
+        QRect shown;
+        QPoint near;
+        bool barsClear;
+    } cases[] = {
+        {"a small part in the middle of the map", QRect(661, 568, 227, 77), QPoint(665, 606), true},
+        {"a part at the top of the map: below the bars", QRect(700, 350, 200, 60), QPoint(800, 380), true},
+        {"a part at the right: beside it, over the map", QRect(1000, 600, 200, 100), QPoint(1100, 650), true},
+        {"a wide part low in the map: above it, over the bars", QRect(300, 700, 1000, 150), QPoint(800, 780),
+         false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QRect placed(PlaceClearOf(c.shown, dialog, kFree, c.near, bars), dialog);
+        EXPECT_TRUE(kFree.contains(placed)) << placed.x() << "," << placed.y();
+        EXPECT_FALSE(placed.intersects(c.shown)) << placed.x() << "," << placed.y();
+        EXPECT_EQ(!placed.intersects(bars[0]) && !placed.intersects(bars[1]), c.barsClear)
+            << placed.x() << "," << placed.y();
+    }
+}
+
 } // namespace
 } // namespace pluvo::test

@@ -314,6 +314,35 @@ TEST_P(InstalledEntries, RolesAreAskedOnceAndKeptWithTheProject)
               QStringLiteral("ObjectModel.DATA.HraniceSKP"));
 }
 
+// Every role of the installed tools, asked alone in "Volba vrstev", is
+// offered the project's layer of it: on the sample its own names, on the
+// second project (every layer renamed, nothing named like the sample) the
+// layer holding the role's objects, of its kind, or named like it.
+TEST_P(InstalledEntries, EveryRoleAskedAloneIsOfferedItsLayer)
+{
+    const QMap<QString, QString> expected = GetParam() == OnProject::Sample
+                                                ? vorem::sample::SampleLayerRoles()
+                                                : SecondProjectFixture::LayerRoles();
+    const QString data = QStringLiteral("ObjectModel.DATA.");
+    QMap<QString, QString> offered;
+    vorem::shell::SetLayerRoleQuestion([&offered](const QList<vorem::shell::LayerRole> &roles,
+                                                  const QList<QPair<QString, QString>> &,
+                                                  QMap<QString, QString> &) {
+        for (const vorem::shell::LayerRole &role : roles)
+            offered.insert(role.role, role.suggested);
+        return false;
+    });
+    const QList<vorem::shell::LayerRole> installed = vorem::shell::InstalledLayerRoles();
+    EXPECT_EQ(installed.size(), expected.size());
+    for (const vorem::shell::LayerRole &role : installed) {
+        SCOPED_TRACE(role.role.toStdString());
+        EXPECT_FALSE(vorem::shell::AskLayerRoles({role}));
+        ASSERT_TRUE(expected.contains(role.role));
+        EXPECT_EQ(offered.value(role.role).toStdString(),
+                  expected.value(role.role).mid(data.size()).toStdString());
+    }
+}
+
 // By mouse and keys through the installed buttons, on the sample and on
 // the second project alike: a vertex of a stand-group border dragged with
 // the line editor and stored with Ctrl+Enter moves; a stand group taken

@@ -7,6 +7,7 @@
 
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 namespace vorem::shell {
@@ -91,6 +92,20 @@ void kpdTakeOut(TGeometryElement &from, TElement *area)
     from.Update();
 }
 
+// An edit of a number: as wide as ten digits however wide the form, so
+// that the dialog is small enough to open beside the parcel it shows.
+class KpdNumberEdit : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+    QSize sizeHint() const override
+    {
+        QSize hint = QLineEdit::sizeHint();
+        hint.setWidth(
+            std::min(hint.width(), fontMetrics().horizontalAdvance(QStringLiteral("0000000000")) + 12));
+        return hint;
+    }
+};
+
 } // namespace
 
 // ---------------------------------------------------------------- form
@@ -105,6 +120,9 @@ TKatastrPDialog_Form::TKatastrPDialog_Form()
     };
     auto label = [](QWidget *parent, const char *text) { return new QLabel(QString::fromUtf8(text), parent); };
     auto edit = [&](QWidget *parent, const char *name) { return named(new QLineEdit(parent), name); };
+    auto number = [&](QWidget *parent, const char *name) -> QLineEdit * {
+        return named(new KpdNumberEdit(parent), name);
+    };
     auto combo = [&](QWidget *parent, const char *name) {
         QComboBox *c = named(new QComboBox(parent), name);
         c->setEditable(true);
@@ -118,7 +136,7 @@ TKatastrPDialog_Form::TKatastrPDialog_Form()
     a->addWidget(l_Plocha, 0, 1);
     a->addWidget(label(areas, "ha"), 0, 2);
     a->addWidget(label(areas, "Výměra:"), 0, 3);
-    ed_Vymera = edit(areas, "ed_Vymera");
+    ed_Vymera = number(areas, "ed_Vymera");
     a->addWidget(ed_Vymera, 0, 4);
     a->addWidget(label(areas, "ha"), 0, 5);
     l_PocetCaption = label(areas, "Počet částí parcely:");
@@ -131,7 +149,7 @@ TKatastrPDialog_Form::TKatastrPDialog_Form()
     a->addWidget(l_PlochaCasti, 1, 1);
     l_VymeraCastiCaption = label(areas, "Výměra části:");
     a->addWidget(l_VymeraCastiCaption, 1, 3);
-    ed_VymeraCasti = edit(areas, "ed_VymeraCasti");
+    ed_VymeraCasti = number(areas, "ed_VymeraCasti");
     a->addWidget(ed_VymeraCasti, 1, 4);
     l_CisloCastiCaption = label(areas, "Číslo části parcely :");
     a->addWidget(l_CisloCastiCaption, 1, 6);
@@ -172,10 +190,10 @@ TKatastrPDialog_Form::TKatastrPDialog_Form()
     c_Parcely = named(new QComboBox(ParcelPanel), "c_Parcely");
     p->addWidget(c_Parcely, 0, 0, 1, 2);
     p->addWidget(label(ParcelPanel, "Číslo"), 0, 2);
-    ed_Cislo = edit(ParcelPanel, "ed_Cislo");
+    ed_Cislo = number(ParcelPanel, "ed_Cislo");
     p->addWidget(ed_Cislo, 0, 3);
     p->addWidget(label(ParcelPanel, "Podlomení"), 0, 4);
-    ed_Podlomeni = edit(ParcelPanel, "ed_Podlomeni");
+    ed_Podlomeni = number(ParcelPanel, "ed_Podlomeni");
     p->addWidget(ed_Podlomeni, 0, 5);
     const struct {
         QCheckBox **box;
@@ -183,10 +201,12 @@ TKatastrPDialog_Form::TKatastrPDialog_Form()
     } boxes[] = {{&cb_Stavebni, "Stavební", "cb_Stavebni"}, {&cb_PUPFL, "PUPFL", "cb_PUPFL"},
                  {&cb_PARZAR, "PARZAR", "cb_PARZAR"},       {&cb_PUPFLc, "PUPFLc", "cb_PUPFLc"},
                  {&cb_GP, "Grafický příděl", "cb_GP"},      {&cb_NEP, "NEP", "cb_NEP"}};
-    int col = 0;
+    // Three boxes a row, each over a caption and its edit.
+    int box = 0;
     for (const auto &b : boxes) {
         *b.box = named(new QCheckBox(QString::fromUtf8(b.caption), ParcelPanel), b.name);
-        p->addWidget(*b.box, 1, col++);
+        p->addWidget(*b.box, 1 + box / 3, (box % 3) * 2, 1, 2);
+        ++box;
     }
     const struct {
         QLineEdit **field;
@@ -201,16 +221,18 @@ TKatastrPDialog_Form::TKatastrPDialog_Form()
                   {&ed_KATUZE_KOD_PUV, "KATUZE_KOD_PUV", "ed_KATUZE_KOD_PUV"},
                   {&ed_ATR_PUV, "ATR_PUV:", "ed_ATR_PUV"},
                   {&ed_Poznamka, "Poznámka:", "ed_Poznamka"}};
+    // The numbers three a row; the note, the last, over the rest of its row.
     int at = 0;
     for (const auto &f : fields) {
-        p->addWidget(label(ParcelPanel, f.caption), 2 + at / 3, (at % 3) * 2);
-        *f.field = edit(ParcelPanel, f.name);
-        p->addWidget(*f.field, 2 + at / 3, (at % 3) * 2 + 1);
+        const bool last = at + 1 == int(std::size(fields));
+        p->addWidget(label(ParcelPanel, f.caption), 3 + at / 3, (at % 3) * 2);
+        *f.field = last ? edit(ParcelPanel, f.name) : number(ParcelPanel, f.name);
+        p->addWidget(*f.field, 3 + at / 3, (at % 3) * 2 + 1, 1, last ? 5 - (at % 3) * 2 : 1);
         ++at;
     }
-    p->addWidget(label(ParcelPanel, "PAR_SKU_KN:"), 6, 0);
+    p->addWidget(label(ParcelPanel, "PAR_SKU_KN:"), 7, 0);
     l_ParSkuKn = named(new QLabel(ParcelPanel), "l_ParSkuKn");
-    p->addWidget(l_ParSkuKn, 6, 1);
+    p->addWidget(l_ParSkuKn, 7, 1);
     column->addWidget(ParcelPanel);
 
     cb_AreaOnly = named(new QCheckBox(QStringLiteral("Změny jen pro aktuální geometrickou plochu"), client), "cb_AreaOnly");
