@@ -341,6 +341,11 @@ TPlochovkaParcelyVOREMmn *ComputeAreaByParcelReport(TLesniCelek &celek, const Pr
     }
     for (const QString &poznamka : mnozina->Poznamky())
         prubeh.radek(poznamka);
+    // The set's sort leaves the rows of one key in the reverse of the order
+    // they had; a second sort turns them back, so that the rows of an
+    // element stay as they came: the first (with the element's area)
+    // first, its parcels in the cadastre's order.
+    mnozina->setridPodlePropertyString(QStringLiteral("OrgUrKatast"), true);
     mnozina->setridPodlePropertyString(QStringLiteral("OrgUrKatast"), true);
     prubeh.ukaz(QStringLiteral("provedVypoctyVorem hotovo"));
     return mnozina;
