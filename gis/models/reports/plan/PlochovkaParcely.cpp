@@ -244,6 +244,13 @@ void TPlochovkaParcelyVOREMmn::PripoctiOddeleni()
     }
 }
 
+void TPlochovkaParcelyVOREMmn::SetridRadky()
+{
+    // The set's sort leaves the rows of one key in the reverse of the order
+    // they had; a second sort turns them back.
+    setridPodlePropertyString(QStringLiteral("OrgUrKatast"), true);
+    setridPodlePropertyString(QStringLiteral("OrgUrKatast"), true);
+}
 
 QStringList TPlochovkaParcelyVOREMmn::SestavaXLS(const QString &slozkaZdroje, const QString &slozkaProgramu)
 {
@@ -341,12 +348,7 @@ TPlochovkaParcelyVOREMmn *ComputeAreaByParcelReport(TLesniCelek &celek, const Pr
     }
     for (const QString &poznamka : mnozina->Poznamky())
         prubeh.radek(poznamka);
-    // The set's sort leaves the rows of one key in the reverse of the order
-    // they had; a second sort turns them back, so that the rows of an
-    // element stay as they came: the first (with the element's area)
-    // first, its parcels in the cadastre's order.
-    mnozina->setridPodlePropertyString(QStringLiteral("OrgUrKatast"), true);
-    mnozina->setridPodlePropertyString(QStringLiteral("OrgUrKatast"), true);
+    mnozina->SetridRadky();
     prubeh.ukaz(QStringLiteral("provedVypoctyVorem hotovo"));
     return mnozina;
 }
