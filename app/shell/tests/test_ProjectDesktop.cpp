@@ -551,6 +551,32 @@ protected:
         return file;
     }
 
+    // The sample's four drawn parcels of its northern part (1, 2/2, 3 and
+    // st. 4) imported into an area of their own, 684321, whatever an
+    // earlier import left in the sample, with the land register's rows of
+    // the building parcels st. 45, st. 13/2, st. 13/1, st. 12, st. 2, st. 1
+    // (descending, as an import may give them), the land parcels 100/3 and
+    // 7, then `more`; the area, none when the import said anything or made
+    // no such area.
+    Tgis_Katastr *importBuildingParcels(const std::vector<cadastretest::RegisterParcelRow> &more = {})
+    {
+        cadastretest::ExchangeFileOptions options = cadastretest::InsideSampleNorthPart();
+        options.firstArea = 684321;
+        options.owners = false;
+        for (const auto &[number, subdivision, building] :
+             {std::tuple{45, 0, true}, {13, 2, true}, {13, 1, true}, {12, 0, true}, {2, 0, true}, {1, 0, true},
+              {100, 3, false}, {7, 0, false}})
+            options.registerOnly.push_back({684321, number, subdivision, building, 0, 0, 500});
+        options.registerOnly.insert(options.registerOnly.end(), more.begin(), more.end());
+        host.clear();
+        if (importParcels(options).isEmpty() || !host.messages().isEmpty()) {
+            ADD_FAILURE() << host.messages().join(u'|').toStdString();
+            return nullptr;
+        }
+        auto *parcels = ElementAs<Tgis_ParcelModel>(FindModelInProjectData(Tgis_ParcelModel::staticClass()));
+        return parcels ? parcels->GetKatastrCislo(684321) : nullptr;
+    }
+
     // Ends the program as a confirmed quit ends it (the options written)
     // and starts it again: a new main tool and world reading the same
     // settings, the desktop and its main window, the start-up, and the
@@ -1320,27 +1346,11 @@ TEST_F(ProjectDesktop, TheParcelInventoryAfterTheImportSumsAParcelsPartsAndLists
 {
     TGraphicForm *map = startWith(QDir(sampleFolder()).filePath(QStringLiteral("Vzor.ZPR")));
     ASSERT_TRUE(map);
-    // The four drawn parcels (1, 2/2, 3, st. 4) in an area of their own,
-    // whatever an earlier import left in the sample; the register's rows
-    // in the order.
-    cadastretest::ExchangeFileOptions options = cadastretest::InsideSampleNorthPart();
-    options.firstArea = 684321;
-    options.owners = false;
-    for (const auto &[number, subdivision, building] :
-         {std::tuple{45, 0, true}, {13, 1, true}, {13, 2, true}, {12, 0, true}, {2, 0, true}, {1, 0, true},
-          {100, 3, false}, {7, 0, false}})
-        options.registerOnly.push_back({684321, number, subdivision, building, 0, 0, 500});
-    options.registerOnly.push_back({684321, 515, 0, false, 4, 1, 4120});
-    options.registerOnly.push_back({684321, 515, 0, false, 4, 2, 2875});
-    host.clear();
-    ASSERT_FALSE(importParcels(options).isEmpty());
-    EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join(u'|').toStdString();
+    Tgis_Katastr *area =
+        importBuildingParcels({{684321, 515, 0, false, 4, 1, 4120}, {684321, 515, 0, false, 4, 2, 2875}});
+    ASSERT_TRUE(area);
 
     // The label the window's renderer writes on the building parcel.
-    auto *parcels = ElementAs<Tgis_ParcelModel>(FindModelInProjectData(Tgis_ParcelModel::staticClass()));
-    ASSERT_TRUE(parcels);
-    Tgis_Katastr *area = parcels->GetKatastrCislo(684321);
-    ASSERT_TRUE(area);
     Tgis_Parcela *building = area->GetParcelaCislo(-4, 0, -1);
     ASSERT_TRUE(building && building->FirstPart());
     Tgis_ParcelaCast *part = building->FirstPart();
@@ -1431,22 +1441,7 @@ TEST_F(ProjectDesktop, TheParcelDialogListsTheAreasParcelsAsTheCadastreDoes)
 {
     TGraphicForm *map = startWith(QDir(sampleFolder()).filePath(QStringLiteral("Vzor.ZPR")));
     ASSERT_TRUE(map);
-    // The drawn parcels 1, 2/2, 3 and st. 4 of an area of their own, and
-    // the register's rows as an import may give them, building parcels
-    // descending.
-    cadastretest::ExchangeFileOptions options = cadastretest::InsideSampleNorthPart();
-    options.firstArea = 684321;
-    options.owners = false;
-    for (const auto &[number, subdivision, building] :
-         {std::tuple{45, 0, true}, {13, 2, true}, {13, 1, true}, {12, 0, true}, {2, 0, true}, {1, 0, true},
-          {100, 3, false}, {7, 0, false}})
-        options.registerOnly.push_back({684321, number, subdivision, building, 0, 0, 500});
-    host.clear();
-    ASSERT_FALSE(importParcels(options).isEmpty());
-    EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join(u'|').toStdString();
-    auto *parcels = ElementAs<Tgis_ParcelModel>(FindModelInProjectData(Tgis_ParcelModel::staticClass()));
-    ASSERT_TRUE(parcels);
-    Tgis_Katastr *area = parcels->GetKatastrCislo(684321);
+    Tgis_Katastr *area = importBuildingParcels();
     ASSERT_TRUE(area);
     Tgis_Parcela *building = area->GetParcelaCislo(-4, 0, -1);
     ASSERT_TRUE(building && building->FirstPart());
