@@ -334,17 +334,21 @@ bool ForestryWork::ProvedPrekryvDet_PAROvelayPAR()
     return overlayListing(
         QStringLiteral("OVERLAYPAR"), overlay_scripts::kParcelStart, QStringLiteral(" prekryv hotov "),
         [](TOverlayGeometryElement &e) {
+            // The part and its parcel as the cadastre writes them
+            // ("st. 45.2", "st. 45").
+            QString partName = a2(e, "Name");
             QString parcelName;
             QString landUse;
             if (auto *part = pluvo::ElementAs<pluvo::Tgis_ParcelaCast>(e.A2())) {
+                partName = part->NameKN();
                 if (pluvo::Tgis_Parcela *parcel = part->Parcela()) {
-                    parcelName = parcel->GetName();
+                    parcelName = parcel->Designation();
                     landUse = parcel->GetPropertyStringByName(QStringLiteral("KULTURA"));
                 }
             }
             if (landUse.isEmpty())
                 landUse = a2(e, "KULTURA");
-            return compartmentAndName(e) + QStringLiteral(" PAROE.A2: ") + a2(e, "Name") + QStringLiteral(" PAR: ") +
+            return compartmentAndName(e) + QStringLiteral(" PAROE.A2: ") + partName + QStringLiteral(" PAR: ") +
                    parcelName + QStringLiteral(" LVC: ") + a2(e, "LVC") + QStringLiteral(" Kultura: ") + landUse +
                    QStringLiteral(" OLH: ") + kQuote + a2(e, "OLH") + kQuote + QStringLiteral(" OLH_ID: ") + kQuote +
                    a2(e, "OLH_ID") + kQuote + QStringLiteral(" OLH_PR_TIT: ") + kQuote + a2(e, "OLH_PR_TIT") + kQuote;

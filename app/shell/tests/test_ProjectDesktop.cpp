@@ -38,6 +38,7 @@
 #include "gis/models/cadastre/tests/ExchangeFileGenerator.h"
 #include "gis/models/parcels/e_ParcelModel.h"
 #include "gis/models/parcels/t_ParcelModelSelector.h"
+#include "gis/models/parcels/ui/t_KatastrPDialog.h"
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/core/modelfile/ModelFileReader.h"
 #include "platform/core/modelfile/ModelFileWriter.h"
@@ -69,6 +70,7 @@
 #include "platform/exchange/topol/t_TopolBlokReader.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -87,6 +89,7 @@
 #include <QFileSystemModel>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QProcess>
 #include <QTreeView>
 #include <QGuiApplication>
@@ -582,6 +585,32 @@ protected:
         item->trigger();
         settle();
         return file;
+    }
+
+    // The sample's four drawn parcels of its northern part (1, 2/2, 3 and
+    // st. 4) imported into an area of their own, 684321, whatever an
+    // earlier import left in the sample, with the land register's rows of
+    // the building parcels st. 45, st. 13/2, st. 13/1, st. 12, st. 2, st. 1
+    // (descending, as an import may give them), the land parcels 100/3 and
+    // 7, then `more`; the area, none when the import said anything or made
+    // no such area.
+    Tgis_Katastr *importBuildingParcels(const std::vector<cadastretest::RegisterParcelRow> &more = {})
+    {
+        cadastretest::ExchangeFileOptions options = cadastretest::InsideSampleNorthPart();
+        options.firstArea = 684321;
+        options.owners = false;
+        for (const auto &[number, subdivision, building] :
+             {std::tuple{45, 0, true}, {13, 2, true}, {13, 1, true}, {12, 0, true}, {2, 0, true}, {1, 0, true},
+              {100, 3, false}, {7, 0, false}})
+            options.registerOnly.push_back({684321, number, subdivision, building, 0, 0, 500});
+        options.registerOnly.insert(options.registerOnly.end(), more.begin(), more.end());
+        host.clear();
+        if (importParcels(options).isEmpty() || !host.messages().isEmpty()) {
+            ADD_FAILURE() << host.messages().join(u'|').toStdString();
+            return nullptr;
+        }
+        auto *parcels = ElementAs<Tgis_ParcelModel>(FindModelInProjectData(Tgis_ParcelModel::staticClass()));
+        return parcels ? parcels->GetKatastrCislo(684321) : nullptr;
     }
 
     // Ends the program as a confirmed quit ends it (the options written)
@@ -1533,27 +1562,11 @@ TEST_F(ProjectDesktop, TheParcelInventoryAfterTheImportSumsAParcelsPartsAndLists
 {
     TGraphicForm *map = startWith(QDir(sampleFolder()).filePath(QStringLiteral("Vzor.ZPR")));
     ASSERT_TRUE(map);
-    // The four drawn parcels (1, 2/2, 3, st. 4) in an area of their own,
-    // whatever an earlier import left in the sample; the register's rows
-    // in the order.
-    cadastretest::ExchangeFileOptions options = cadastretest::InsideSampleNorthPart();
-    options.firstArea = 684321;
-    options.owners = false;
-    for (const auto &[number, subdivision, building] :
-         {std::tuple{45, 0, true}, {13, 1, true}, {13, 2, true}, {12, 0, true}, {2, 0, true}, {1, 0, true},
-          {100, 3, false}, {7, 0, false}})
-        options.registerOnly.push_back({684321, number, subdivision, building, 0, 0, 500});
-    options.registerOnly.push_back({684321, 515, 0, false, 4, 1, 4120});
-    options.registerOnly.push_back({684321, 515, 0, false, 4, 2, 2875});
-    host.clear();
-    ASSERT_FALSE(importParcels(options).isEmpty());
-    EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join(u'|').toStdString();
+    Tgis_Katastr *area =
+        importBuildingParcels({{684321, 515, 0, false, 4, 1, 4120}, {684321, 515, 0, false, 4, 2, 2875}});
+    ASSERT_TRUE(area);
 
     // The label the window's renderer writes on the building parcel.
-    auto *parcels = ElementAs<Tgis_ParcelModel>(FindModelInProjectData(Tgis_ParcelModel::staticClass()));
-    ASSERT_TRUE(parcels);
-    Tgis_Katastr *area = parcels->GetKatastrCislo(684321);
-    ASSERT_TRUE(area);
     Tgis_Parcela *building = area->GetParcelaCislo(-4, 0, -1);
     ASSERT_TRUE(building && building->FirstPart());
     Tgis_ParcelaCast *part = building->FirstPart();
@@ -1698,6 +1711,118 @@ TEST_F(ProjectDesktop, ImportVrstevOfALayerScriptsMapStartsInTheScriptsFolder)
     ASSERT_TRUE(seen.shown);
     EXPECT_EQ(QDir(seen.folder), QDir(sampleFolder()));
     EXPECT_TRUE(folderInSight) << "the tree does not show the folder it opened at";
+}
+
+// The parcel dialog of the editor "Části parcel", opened by a click into
+// the imported building parcel st. 4: its parcel list shows the area's
+// parcels as the cadastre lists and writes them (building parcels first,
+// ascending, "st. 45" rather than "-45"), the part's parcel chosen; a
+// parcel clicked in the opened list fills the number as the model keeps it
+// (-13, "Stavební" ticked) and its subdivision. With VOREM_SCREENSHOT_DIR
+// the dialog with its list opened is saved there
+// (vorem_parcel_dialog_list.png).
+TEST_F(ProjectDesktop, TheParcelDialogListsTheAreasParcelsAsTheCadastreDoes)
+{
+    TGraphicForm *map = startWith(QDir(sampleFolder()).filePath(QStringLiteral("Vzor.ZPR")));
+    ASSERT_TRUE(map);
+    Tgis_Katastr *area = importBuildingParcels();
+    ASSERT_TRUE(area);
+    Tgis_Parcela *building = area->GetParcelaCislo(-4, 0, -1);
+    ASSERT_TRUE(building && building->FirstPart());
+    auto *ring = dynamic_cast<TAreaElement *>(building->FirstPart()->Geometry());
+    ASSERT_TRUE(ring);
+
+    // "Části parcel" chosen, the part in view, a click into it.
+    auto *editors = dynamic_cast<TExtendedToolGroup *>(map->GetToolByName(QStringLiteral("Editory")));
+    ASSERT_TRUE(editors);
+    TTool *partsTool = editors->GetToolByName(QStringLiteral("CastiParcel"));
+    ASSERT_TRUE(partsTool);
+    editors->FindActionByTool(partsTool)->Action()->trigger();
+    settle();
+    ASSERT_EQ(map->GetActiveTool(), partsTool);
+    const double around = std::max(ring->Width(), ring->Height());
+    map->Projection()->SetModelView(
+        TDoubleRect{ring->MinX() - around, ring->MinY() - around, ring->MaxX() + around, ring->MaxY() + around});
+    map->DoIt();
+    settle();
+    double x = 0, y = 0;
+    for (int i = 1; i < 64 && !ring->XYIsInside(x, y); ++i) {
+        x = ring->MinX() + (ring->MaxX() - ring->MinX()) * i / 64;
+        y = (ring->MinY() + ring->MaxY()) / 2;
+    }
+    ASSERT_TRUE(ring->XYIsInside(x, y));
+    MapInputDriver input(map);
+
+    QString title, chosenBefore, number, subdivision;
+    QStringList listed, listedInPopup;
+    bool buildingTicked = false;
+    QImage picture;
+    int dialogs = 0;
+    TPLUVOForm::SetModalAnswerer([&](TPLUVOForm &form) {
+        ++dialogs;
+        auto *dialog = dynamic_cast<vorem::shell::TKatastrPDialog_Form *>(&form);
+        auto *qt = dynamic_cast<vorem::shell::TQtForm *>(&form);
+        if (!dialog || !qt || !qt->Window())
+            return int(mrCancel);
+        QWidget *window = qt->Window();
+        title = window->windowTitle();
+        QComboBox *list = dialog->c_Parcely;
+        chosenBefore = list->currentText();
+        for (int i = 0; i < list->count(); ++i)
+            listed << list->itemText(i);
+        // The list opened as a click on the box opens it.
+        list->showPopup();
+        QCoreApplication::processEvents();
+        QAbstractItemView *view = list->view();
+        QWidget *popup = view->window();
+        for (int row = 0; row < view->model()->rowCount(); ++row)
+            listedInPopup << view->model()->index(row, 0).data().toString();
+        // The dialog and the list over it, as the screen shows them.
+        const QPoint origin = window->mapToGlobal(QPoint(0, 0));
+        const QRect popupRect(popup->mapToGlobal(QPoint(0, 0)) - origin, popup->size());
+        picture = QImage(window->rect().united(popupRect).size(), QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        {
+            QPainter painter(&picture);
+            painter.drawPixmap(QPoint(0, 0), window->grab());
+            painter.drawPixmap(popupRect.topLeft(), popup->grab());
+        }
+        // st. 13/2 clicked in the list.
+        const int row = list->findText(QStringLiteral("st. 13/2"));
+        const QModelIndex index = view->model()->index(row, 0);
+        view->scrollTo(index);
+        const QPoint at = view->visualRect(index).center();
+        const QPoint global = view->viewport()->mapToGlobal(at);
+        QMouseEvent move(QEvent::MouseMove, at, global, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &move);
+        QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &release);
+        QCoreApplication::processEvents();
+        number = dialog->ed_Cislo->text();
+        subdivision = dialog->ed_Podlomeni->text();
+        buildingTicked = dialog->cb_Stavebni->isChecked();
+        return int(mrCancel);
+    });
+    input.click(input.pixelOf(x, y));
+    settle();
+    TPLUVOForm::SetModalAnswerer(nullptr);
+    ASSERT_EQ(dialogs, 1);
+    EXPECT_TRUE(title.startsWith(QStringLiteral("Část parcely"))) << title.toStdString();
+    const std::string wanted = "st. 1, st. 2, st. 4, st. 12, st. 13/1, st. 13/2, st. 45, 1, 2/2, 3, 7, 100/3";
+    EXPECT_EQ(listed.join(QStringLiteral(", ")).toStdString(), wanted);
+    EXPECT_EQ(listedInPopup, listed);
+    EXPECT_EQ(chosenBefore, QStringLiteral("st. 4")) << "the clicked part's parcel";
+    EXPECT_EQ(number, QStringLiteral("-13"));
+    EXPECT_EQ(subdivision, QStringLiteral("2"));
+    EXPECT_TRUE(buildingTicked);
+    EXPECT_EQ(area->GetParcelaCislo(-4, 0, -1), building) << "Storno changes nothing";
+    ASSERT_FALSE(picture.isNull());
+    if (const QByteArray pictures = qgetenv("VOREM_SCREENSHOT_DIR"); !pictures.isEmpty())
+        picture.save(QDir(QString::fromLocal8Bit(pictures)).filePath(QStringLiteral("vorem_parcel_dialog_list.png")));
+    map->PostMsg(tm_ToolSelected, map, nullptr, false);
+    settle();
 }
 
 // One project gives one picture: the sample and its renamed copy, each

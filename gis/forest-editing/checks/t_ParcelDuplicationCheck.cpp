@@ -72,7 +72,9 @@ QString TCHeckPARDuplication::GetErrorMsg()
     Tgis_ParcelaCast *part = ParC();
     if (!part)
         return QStringLiteral("?");
-    return part->GetName() + QStringLiteral(" (") + part->GetPropertyStringByName(QStringLiteral("SKUPAR_CIS")) +
+    // The part as the cadastre writes its parcel ("st. 45.2" rather than
+    // "-45.2").
+    return part->NameKN() + QStringLiteral(" (") + part->GetPropertyStringByName(QStringLiteral("SKUPAR_CIS")) +
            QStringLiteral(",") + part->GetPropertyStringByName(QStringLiteral("KU_KOD")) + QStringLiteral(")");
 }
 

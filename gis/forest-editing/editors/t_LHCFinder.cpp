@@ -59,6 +59,25 @@ QStringList finderChildNames(TElement *unit)
     return names;
 }
 
+// Parcels as the cadastre lists and writes them: building parcels first,
+// ascending, "st. 45" (the finder reads the text back, FindParcelTarget).
+QStringList finderParcelTexts(std::vector<Tgis_Parcela *> parcels)
+{
+    QSet<const Tgis_Parcela *> seen;
+    parcels.erase(std::remove_if(parcels.begin(), parcels.end(),
+                                 [&](const Tgis_Parcela *p) {
+                                     const bool again = seen.contains(p);
+                                     seen.insert(p);
+                                     return again;
+                                 }),
+                  parcels.end());
+    std::stable_sort(parcels.begin(), parcels.end(), Tgis_Parcela::ListedBefore);
+    QStringList texts;
+    for (const Tgis_Parcela *parcel : parcels)
+        texts << parcel->Designation();
+    return texts;
+}
+
 // The first owner up the tool's holders that shows a map: the element
 // taking "ElementForProjection" (a tool in a tool group of the window
 // reaches it through the groups' tool lists).
@@ -372,7 +391,7 @@ void TLHCFinder_Form::ed_KUClick(bool byUser)
         model->SetKatastr_Cislo(finderNumber(ku, number) == FinderNumber::Given ? number : 0);
         if (Tgis_Katastr *area = model->ActualKatastr()) {
             SetItems(QStringLiteral("ed_SkParc"), finderChildNames(area->SkupinyParcel()));
-            SetItems(QStringLiteral("ed_Parcela"), finderChildNames(area->Parcely()));
+            SetItems(QStringLiteral("ed_Parcela"), finderParcelTexts(Tgis_Parcela::AsListed(area->Parcely())));
         }
     }
     if (byUser)
@@ -399,12 +418,14 @@ void TLHCFinder_Form::ed_SkParcClick(bool byUser)
         finderNumber(Text(QStringLiteral("ed_SkParc")), number);
         model->SetSkupinaParcel_Cislo(number);
         if (Tgis_SkupinaParcel *group = model->ActualSkupinaParcel()) {
-            QStringList parcels = finderChildNames(group->Parcely());
+            // The group's own parcels and those of the parts it holds one
+            // by one, each parcel once, in one list.
+            std::vector<Tgis_Parcela *> parcels = Tgis_Parcela::AsListed(group->Parcely());
             if (Tgis_ParCasti *parts = group->ParCasti())
                 for (TElement *child : parts->Children())
                     if (auto *part = ElementAs<Tgis_ParcelaCast>(child); part && part->Parcela())
-                        parcels << part->Parcela()->GetName();
-            SetItems(QStringLiteral("ed_ParcelaSK"), parcels);
+                        parcels.push_back(part->Parcela());
+            SetItems(QStringLiteral("ed_ParcelaSK"), finderParcelTexts(std::move(parcels)));
         }
     }
     if (byUser)
@@ -432,7 +453,7 @@ TElement *TLHCFinder_Form::FindParcelTarget()
     if (parcel.isEmpty())
         model->SetActualParcela(nullptr);
     else
-        model->SetParcela_CisloPodlomeni(parcel);
+        model->SetParcela_CisloPodlomeni(ParcelNumberKind::SignedText(parcel)); // "st. 45" is -45
     if (TElement *e = model->ActualParcela())
         return e;
     if (TElement *e = model->ActualSkupinaParcel())
@@ -678,7 +699,7 @@ void TLHCFinderFrame::TrackPoint(double x, double y)
         if (Tgis_ParcelaCast *part = pms->ActualParCast()) {
             texts[0] = part->GetPropertyStringByName(QStringLiteral("KU_KOD"));
             texts[1] = part->GetPropertyStringByName(QStringLiteral("Skupar_Cis"));
-            texts[2] = part->GetName();
+            texts[2] = part->NameKN();
         } else if (Tgis_Katastr *area = pms->ActualKatastr()) {
             texts[0] = area->GetName();
             texts[1] = area->Nazev();

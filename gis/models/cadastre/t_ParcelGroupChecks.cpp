@@ -313,12 +313,12 @@ void TKontrola_SKP::ProcessKU(Tgis_Katastr *area)
     if (noParcels) {
         Collect(Er_KUNoPAR(), area);
     } else {
-        for (TElement *e : parcels->Children()) {
-            auto *parcel = ElementAs<Tgis_Parcela>(e);
-            if (!parcel || std::abs(parcel->Vymera() - parcel->MultiVymera()) <= 0.00009)
+        // In the cadastre's order, each named as the cadastre writes it.
+        for (Tgis_Parcela *parcel : Tgis_Parcela::AsListed(parcels)) {
+            if (std::abs(parcel->Vymera() - parcel->MultiVymera()) <= 0.00009)
                 continue;
             auto *entry = new TRectEntity;
-            entry->SetName(parcel->GetName() + QStringLiteral(" V:") + QString::number(parcel->Vymera()) +
+            entry->SetName(parcel->Designation() + QStringLiteral(" V:") + QString::number(parcel->Vymera()) +
                            QStringLiteral(" Sum:") + QString::number(parcel->MultiVymera()));
             for (TElement *c : parcel->Children())
                 if (ElementAs<Tgis_ParcelaCast>(c))

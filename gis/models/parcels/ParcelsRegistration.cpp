@@ -18,6 +18,7 @@ void InitGisParcelsModule()
                            Tgis_People>();
     RegisterElementClass<TPersonElement>();
     RegisterElementClass<TParcelModelSelector>();
+    RegisterElementClass<TSortParcelsAsListed>();
     // The two bases of the cadastral elements are never made by name; the
     // person list is only a base of named lists.
     LeaveUnregistered<Tgis_KatastralElement, Tgis_ParcelaElement, TPerson_Collection>();

@@ -25,6 +25,7 @@ PLUVO_DEFINE_CLASS(Tgis_SkupinaParcel, Tgis_ParcelaElement, "e_ParcelModel")
 PLUVO_DEFINE_CLASS(Tgis_Parcela, Tgis_ParcelaElement, "e_ParcelModel")
 PLUVO_DEFINE_CLASS(Tgis_ParcelaCast, Tgis_ParcelaElement, "e_ParcelModel")
 PLUVO_DEFINE_CLASS(Tgis_ParcelModel, TRectEntity, "e_ParcelModel")
+PLUVO_DEFINE_CLASS_NOPROPS(TSortParcelsAsListed, TSortElements, "e_ParcelModel")
 
 QString Tgis_SkupinyParcel::FixedName()
 {
@@ -342,6 +343,77 @@ bool ParcelNumberKind::ListedBefore(int number, int subdivision, int otherNumber
 {
     const auto key = [](int n, int s) { return std::tuple(n >= 0, n < 0 ? -qint64(n) : qint64(n), s); };
     return key(number, subdivision) < key(otherNumber, otherSubdivision);
+}
+
+QString ParcelNumberKind::SignedText(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (!trimmed.startsWith(QLatin1String("st."), Qt::CaseInsensitive))
+        return text;
+    return QLatin1Char('-') + trimmed.mid(3).trimmed();
+}
+
+bool ParcelNumberKind::ReadCadastreText(const QString &text, int &number, int &subdivision)
+{
+    const QString designation = SignedText(text).trimmed();
+    const qsizetype slash = designation.indexOf(QLatin1Char('/'));
+    bool ok = false;
+    const int n = (slash < 0 ? designation : designation.left(slash)).trimmed().toInt(&ok);
+    if (!ok)
+        return false;
+    int sub = 0;
+    if (slash >= 0) {
+        sub = designation.mid(slash + 1).trimmed().toInt(&ok);
+        if (!ok || sub < 0)
+            return false;
+    }
+    number = n;
+    subdivision = sub;
+    return true;
+}
+
+// ---------------------------------------------------------------- sort in the cadastre's order
+
+namespace {
+
+// The numbers an element is listed by: a parcel's own, a part's parcel's.
+std::optional<std::pair<int, int>> listedNumbers(TElement *e)
+{
+    if (auto *parcel = ElementAs<Tgis_Parcela>(e))
+        return std::pair(parcel->PARCIS(), parcel->PARPOD());
+    if (auto *part = ElementAs<Tgis_ParcelaCast>(e); part && part->Parcela())
+        return std::pair(part->PARCIS(), part->PARPOD());
+    return std::nullopt;
+}
+
+int compareListed(const std::optional<std::pair<int, int>> &a, const std::optional<std::pair<int, int>> &b)
+{
+    if (!a || !b)
+        return int(!a) - int(!b);
+    if (ParcelNumberKind::ListedBefore(a->first, a->second, b->first, b->second))
+        return -1;
+    return ParcelNumberKind::ListedBefore(b->first, b->second, a->first, a->second) ? 1 : 0;
+}
+
+} // namespace
+
+int TSortParcelsAsListed::CompareElements(TElement *first, TElement *second)
+{
+    return compareListed(listedNumbers(first), listedNumbers(second));
+}
+
+bool TSortParcelsAsListed::ReadKeys(const std::vector<TElement *> &elements)
+{
+    m_keys.clear();
+    m_keys.reserve(elements.size());
+    for (TElement *e : elements)
+        m_keys.push_back(listedNumbers(e));
+    return true;
+}
+
+int TSortParcelsAsListed::CompareKeys(int first, int second) const
+{
+    return compareListed(m_keys[size_t(first)], m_keys[size_t(second)]);
 }
 
 } // namespace pluvo

@@ -19,8 +19,12 @@
 #include "platform/core/elements/ChildField.h"
 #include "platform/geometry/shapes/e_GECollections.h"
 #include "platform/geometry/shapes/e_GeometryElement.h"
+#include "platform/geometry/shapes/t_SortElements.h"
 
 #include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace pluvo {
 
@@ -356,6 +360,14 @@ struct ParcelNumberKind {
     // all ascending ("st. 12", "st. 13/1", "st. 13/2", "st. 45", "7",
     // "100/3").
     static bool ListedBefore(int number, int subdivision, int otherNumber, int otherSubdivision);
+    // A designation read back as a list shows it or a person types it:
+    // "st. 45", "st.13/2" (a building parcel: the number made negative),
+    // "-45", "45", "13/2". False, and nothing written, for any other text.
+    static bool ReadCadastreText(const QString &text, int &number, int &subdivision);
+    // The text with its leading "st." (any letter case) made the minus sign
+    // the model's numbers carry ("st. 13/2\456" gives "-13/2\456"); any
+    // other text as it is.
+    static QString SignedText(const QString &text);
 };
 
 // A parcel: its name is the parcel number, "/" and the subdivision when
@@ -397,6 +409,9 @@ public:
     QString Designation() const;
     // The cadastre's order of parcels (ParcelNumberKind::ListedBefore).
     static bool ListedBefore(const Tgis_Parcela *a, const Tgis_Parcela *b);
+    // The parcels of a list (an area's or a group's) in the cadastre's
+    // order, parcels of one number in their order; none without a list.
+    static std::vector<Tgis_Parcela *> AsListed(const TEntity *list);
     int PARPOD() const { return m_parpod; }
     void SetPARPOD(int v);
     quint8 PAR_SKU_KN() const;
@@ -595,6 +610,23 @@ private:
     bool m_nep = false;
     QString m_zmena;
     QString m_poznamka;
+};
+
+// Sorts a list of parcels, or of parts by their parcels' numbers, into the
+// cadastre's order (ParcelNumberKind::ListedBefore); elements of one number
+// keep their order, and elements that are neither (a part without its
+// parcel) follow the others in theirs.
+class TSortParcelsAsListed : public TSortElements {
+    PLUVO_CLASS(TSortParcelsAsListed, TSortElements)
+public:
+    int CompareElements(TElement *first, TElement *second) override;
+
+protected:
+    bool ReadKeys(const std::vector<TElement *> &elements) override;
+    int CompareKeys(int first, int second) const override;
+
+private:
+    std::vector<std::optional<std::pair<int, int>>> m_keys;
 };
 
 class Tgis_ParcelModel : public TRectEntity {

@@ -279,9 +279,10 @@ void Tgis_ParcelModel::SetSort(bool)
 {
     TSortElementsByInteger byNumber;
     byNumber.SetPropertyName(QStringLiteral("Name"));
-    TSortElementsBy2Integers byParcelNumber;
-    byParcelNumber.SetPropertyName(QStringLiteral("PARCIS"));
-    byParcelNumber.SetPropertyName1(QStringLiteral("PARPOD"));
+    // Parcels, and parts by their parcels, as the cadastre lists them:
+    // building parcels first, ascending by number as land parcels are
+    // (st. 5 before st. 10), not by the negative number they are kept by.
+    TSortParcelsAsListed byParcelNumber;
     auto sort = [](TSortElements &tool, TEntity *entity) {
         if (!entity || entity->GetCount() == 0)
             return;

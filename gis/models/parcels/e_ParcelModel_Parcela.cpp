@@ -84,6 +84,17 @@ bool Tgis_Parcela::ListedBefore(const Tgis_Parcela *a, const Tgis_Parcela *b)
     return ParcelNumberKind::ListedBefore(a->PARCIS(), a->PARPOD(), b->PARCIS(), b->PARPOD());
 }
 
+std::vector<Tgis_Parcela *> Tgis_Parcela::AsListed(const TEntity *list)
+{
+    std::vector<Tgis_Parcela *> parcels;
+    if (list)
+        for (TElement *e : list->Children())
+            if (auto *parcel = ElementAs<Tgis_Parcela>(e))
+                parcels.push_back(parcel);
+    std::stable_sort(parcels.begin(), parcels.end(), ListedBefore);
+    return parcels;
+}
+
 void Tgis_Parcela::SetName(const QString &name)
 {
     const qsizetype slash = name.indexOf(QLatin1Char('/'));

@@ -171,20 +171,6 @@ QString soupisParcelExtraValue(const TElement *from, const QString &name, const 
     return from && from->HasPropertyByName(name) ? from->GetPropertyStringByName(name) : QString();
 }
 
-// The parcels of a list in the order the cadastre lists them: building
-// parcels first, ascending by number as land parcels do, not by the
-// negative number they are stored with.
-std::vector<Tgis_Parcela *> soupisParcelsListed(const TEntity *list)
-{
-    std::vector<Tgis_Parcela *> parcels;
-    if (list)
-        for (TElement *e : list->Children())
-            if (auto *parcel = dynamic_cast<Tgis_Parcela *>(e))
-                parcels.push_back(parcel);
-    std::stable_sort(parcels.begin(), parcels.end(), Tgis_Parcela::ListedBefore);
-    return parcels;
-}
-
 void soupisParcelProtocol(const QString &text)
 {
     // No sender: the tool may be freed before the line is delivered.
@@ -596,10 +582,11 @@ void TSoupisParcel::processKatastr(Tgis_Katastr *area)
         return;
     const QString prefix = QStringLiteral("Katastr: ") + area->GetName() + QStringLiteral("  ");
     SetProgressText(prefix);
-    // The parcels are copied by reference into a working list.
+    // The parcels are copied by reference into a working list, in the
+    // cadastre's order (building parcels first, ascending).
     SetProgressText(prefix + QStringLiteral("sorting..."));
     Owned<TEntity> parcels(new TEntity);
-    for (Tgis_Parcela *parcel : soupisParcelsListed(area->Parcely()))
+    for (Tgis_Parcela *parcel : Tgis_Parcela::AsListed(area->Parcely()))
         parcels->AddElement(parcel);
 
     if (m_htmlOut) {
@@ -849,7 +836,7 @@ void TSoupisParcel::processKultury()
         TEntity *parcels = area ? area->Parcely() : nullptr;
         if (!parcels)
             continue;
-        for (Tgis_Parcela *parcel : soupisParcelsListed(parcels)) {
+        for (Tgis_Parcela *parcel : Tgis_Parcela::AsListed(parcels)) {
             // The first part of the forest decides.
             for (TElement *c : parcel->Children()) {
                 auto *part = dynamic_cast<Tgis_ParcelaCast *>(c);
@@ -930,7 +917,7 @@ void TSoupisParcel::writeKulturySheet(const QString &title, const QString &extra
         Tgis_Parcela *parcel = list[index];
         if (!parcel)
             continue;
-        SetProgressText(progress + parcel->GetName());
+        SetProgressText(progress + parcel->Designation());
         SetProgress(int(index));
         ProcessPendingMessages();
         parcel = list[index];

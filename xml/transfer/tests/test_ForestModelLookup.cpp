@@ -451,6 +451,40 @@ TEST_F(ParcelTallyTest, ParcelRowsWithLandRegisterNumbers)
     EXPECT_EQ(other, QStringLiteral("x"));
 }
 
+// The parcel rows come as the cadastre lists and writes the parcels,
+// whatever order the overlays came in: building parcels first, ascending,
+// "st. 45" rather than "-45"; so do the note's and the memo's lists.
+TEST_F(ParcelTallyTest, ParcelRowsListBuildingParcelsAsTheCadastreDoes)
+{
+    TEntity *parcels = collection(QStringLiteral("STAVEBNI"));
+    TEntity *overlays = collection(QStringLiteral("OverlayPAR"));
+    for (const auto &[cis, pod] : {std::pair{-45, 0}, {-13, 2}, {-13, 1}, {7, 0}, {-12, 0}, {-2, 0}, {-1, 0}}) {
+        auto *parcel = new Tgis_Parcela;
+        parcel->SetPARCIS(cis);
+        parcel->SetPARPOD(pod);
+        parcel->SetLV(100);
+        parcels->AddElement(parcel);
+        overlay(overlays, group1a, parcel->CreateParCast(), 1000);
+    }
+    TPoleOvrlParCisParPodl rows;
+    SumOverlayParcelAreas(group1a, rows);
+    QStringList listed;
+    for (const TPoleOvrlParCisParPodlPolozka &r : rows.A)
+        listed << r.ParCis + QLatin1Char(' ') + r.ParPodl;
+    EXPECT_EQ(listed.join(QStringLiteral(", ")).toStdString(),
+              "st. 1 0, st. 2 0, st. 12 0, st. 13 1, st. 13 2, st. 45 0, 7 0, 12 0, 12 3, 15 0");
+    QStringList memo;
+    QString note;
+    AppendParcelListToNote(group1a, &memo, note);
+    EXPECT_EQ(note.toStdString(), " Parcely:st. 1,st. 2,st. 12,st. 13/1,st. 13/2,st. 45,7,12,12/3,PK:44,15,PK:8/2,");
+    EXPECT_EQ(memo.size(), 10);
+    // Listed whole: 12 beside 112 and st. 12.
+    QString earlier = QStringLiteral("Pozn. Parcely:112,st. 12,15,");
+    AppendParcelListToNote(group1a, nullptr, earlier);
+    EXPECT_EQ(earlier.toStdString(),
+              "Pozn. Parcely:112,st. 12,15,st. 1,st. 2,st. 13/1,st. 13/2,st. 45,7,12,12/3,PK:44,PK:8/2,");
+}
+
 TEST_F(ParcelTallyTest, ParcelTalliesAndTheirDominantValues)
 {
     struct Case {

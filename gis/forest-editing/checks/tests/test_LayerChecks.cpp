@@ -394,17 +394,25 @@ TEST_F(LayerChecks, ParcelWithPartsInTwoGroupsMarksEveryPart)
     model.CreateParcelaCislo(13, 0, -1);
     addPart(30);
     addPart(40);
-    ASSERT_EQ(layer.GetCount(), 4);
+    // A building parcel st. 45/2 of two parts, the second in group 4.
+    model.SetActualSkupinaParcel(three);
+    model.CreateParcelaCislo(-45, 2, -1);
+    addPart(60);
+    four->SetNextParCast(addPart(70));
+    ASSERT_EQ(layer.GetCount(), 6);
 
     TCHeckPARDuplication check;
     check.SetCreateErrorElements(true);
     check.SetErrorCode(9);
     check.SetARE_PAR(&layer);
     check.DoIt();
+    // Named as the cadastre writes the parcel, with the part's number.
     EXPECT_EQ(errorNames(check.Errors()), (QStringList{a->GetName() + QStringLiteral(" (3,600001)"),
-                                                       b->GetName() + QStringLiteral(" (4,600001)")}));
+                                                       b->GetName() + QStringLiteral(" (4,600001)"),
+                                                       QStringLiteral("st. 45/2.1 (3,600001)"),
+                                                       QStringLiteral("st. 45/2.2 (4,600001)")}));
     check.DoIt();
-    EXPECT_EQ(check.Errors()->GetCount(), 2);
+    EXPECT_EQ(check.Errors()->GetCount(), 4);
 
     // A part already carrying another check's error is passed over; its
     // parcel is examined through its other part.
@@ -417,7 +425,7 @@ TEST_F(LayerChecks, ParcelWithPartsInTwoGroupsMarksEveryPart)
     fresh.SetCreateErrorElements(true);
     fresh.SetARE_PAR(&layer);
     fresh.DoIt();
-    EXPECT_EQ(fresh.Errors()->GetCount(), 2);
+    EXPECT_EQ(fresh.Errors()->GetCount(), 4);
 }
 
 } // namespace

@@ -261,5 +261,66 @@ TEST_F(LHCFinderTest, ParcelPageFindsAreaGroupOrParcel)
         EXPECT_EQ(form->Text(QString::fromLatin1(control)), "") << control;
 }
 
+// The parcel page lists parcels as the cadastre lists and writes them,
+// whatever order the model holds them in: building parcels first,
+// ascending, "st. 45" rather than "-45"; the group's list holds its own
+// parcels and those of the parts it holds one by one, each once. A parcel
+// chosen from a list, or typed so, is found; the label under the mouse
+// writes the part as the cadastre does.
+TEST_F(LHCFinderTest, ParcelListsShowBuildingParcelsAsTheCadastreDoes)
+{
+    auto *parcels = new Tgis_ParcelModel;
+    data->AddElement(parcels);
+    Tgis_Katastr *area = parcels->CreateKatastrCislo(600001);
+    Tgis_SkupinaParcel *group = area->CreateSkupinaParcelCislo(3);
+    Tgis_SkupinaParcel *other = area->CreateSkupinaParcelCislo(4);
+    for (const auto &[parcis, parpod] : {std::pair{-45, 0}, {100, 3}, {-13, 2}, {-12, 0}, {-2, 0}, {7, 0}, {-1, 0}})
+        area->CreateParcelaCislo(parcis, parpod, 0, group);
+    // st. 13/1 of three parts, two of them held by the group one by one;
+    // 2 wholly in the other group.
+    Tgis_Parcela *split = area->CreateParcelaCislo(-13, 1, 0, group);
+    std::vector<Tgis_ParcelaCast *> parts;
+    for (int i = 0; i < 3; ++i) {
+        parts.push_back(split->CreateParCast());
+        parts.back()->AddGeometry(makeArea({{100.0 * i, 0}, {100.0 * i + 100, 0}, {100.0 * i + 100, 50}, {100.0 * i, 50}}));
+    }
+    parts[2]->SetSkupinaParcel(other);
+    ASSERT_EQ(split->SkupinaParcel(), nullptr) << "the parcel is split between the groups";
+    area->CreateParcelaCislo(2, 0, 0, other);
+    parcels->SetUpdateAll(true);
+
+    TLHCFinder_Form *form = open();
+    ASSERT_TRUE(form);
+    form->SetText("ed_KU", "600001");
+    form->ed_KUClick();
+    EXPECT_EQ(form->Items("ed_Parcela").join(", ").toStdString(),
+              "st. 1, st. 2, st. 12, st. 13/1, st. 13/2, st. 45, 2, 7, 100/3");
+    form->SetText("ed_SkParc", "3");
+    form->ed_SkParcClick();
+    EXPECT_EQ(form->Items("ed_ParcelaSK").join(", ").toStdString(),
+              "st. 1, st. 2, st. 12, st. 13/1, st. 13/2, st. 45, 7, 100/3");
+    const struct {
+        const char *typed;
+        int number, subdivision;
+    } finds[] = {{"st. 13/2", -13, 2}, {"st. 45", -45, 0}, {"ST.1", -1, 0}, {"-12", -12, 0}, {"100/3", 100, 3},
+                 {"st. 13/2\\0", -13, 2}};
+    for (const auto &f : finds) {
+        SCOPED_TRACE(f.typed);
+        form->SetText("ed_KU", "600001");
+        form->SetText("ed_SkParc", "");
+        form->SetText("ed_Parcela", QString::fromLatin1(f.typed));
+        EXPECT_EQ(form->FindParcelTarget(), area->GetParcelaCislo(f.number, f.subdivision, -1));
+    }
+    // Chosen from the group's list.
+    form->SetText("ed_ParcelaSK", "st. 13/1");
+    form->ed_ParcelaSKClick();
+    EXPECT_EQ(form->FindParcelTarget(), split);
+
+    form->PageControl1Change(true);
+    finder->TrackPoint(150, 25);
+    EXPECT_EQ(form->Text("l_PAR"), "st. 13/1.2");
+    EXPECT_EQ(form->Text("l_KU"), "600001");
+}
+
 } // namespace
 } // namespace pluvo::test

@@ -136,7 +136,7 @@ list(LENGTH faults n_faults)
 math(EXPR n "${n} - ${n_faults}")
 set(expected_faults
   "PAR bez SKP!: 2/2"
-  "MultiPAR SUM!: -4 V:0.0396 Sum:0.05"
+  "MultiPAR SUM!: st. 4 V:0.0396 Sum:0.05"
   "SKP:PAR SUM!: 1 P:1196.68 SUMp:812.06"
   "SKP:PAR SUM!: 1 V:0.1196 SUMv:0.0799"
   "Číslování SKP!: 600002")

@@ -295,6 +295,31 @@ TEST_F(ParcelGroups, TheCheckFindsPlantedFaultsAndNothingElse)
     EXPECT_EQ(countIn(check, 9), 3) << "each run starts with empty collections";
 }
 
+// The parcels whose official area is not their parts' sum are listed as
+// the cadastre lists them and named as it writes them: building parcels
+// first, ascending, "st. 45" rather than "-45"; a parcel whose parts agree
+// is not listed.
+TEST_F(ParcelGroups, ParcelsWhoseAreaIsNotTheirPartsSumAreListedAsTheCadastreDoes)
+{
+    Tgis_Katastr *area = model.CreateKatastrCislo(600001);
+    Tgis_SkupinaParcel *group = area->CreateSkupinaParcelCislo(1);
+    for (const auto &[parcis, parpod] : {std::pair{-45, 0}, {100, 3}, {-13, 2}, {-13, 1}, {7, 0}, {-12, 0}, {-2, 0},
+                                         {8, 0}, {-1, 0}}) {
+        Tgis_Parcela *parcel = area->CreateParcelaCislo(parcis, parpod, 0, group);
+        parcel->SetVymera(0.5);
+        parcel->CreateParCast()->SetVymera(parcis == 8 ? 0.5 : 0.25);
+    }
+    TKontrola_SKP check;
+    check.SetInput(&model);
+    check.DoIt();
+    QStringList listed;
+    for (TElement *e : check.Er_MultiPARCheckSum()->Children())
+        listed << e->GetName();
+    EXPECT_EQ(listed.join(QStringLiteral(", ")).toStdString(),
+              "st. 1 V:0.5 Sum:0.25, st. 2 V:0.5 Sum:0.25, st. 12 V:0.5 Sum:0.25, st. 13/1 V:0.5 Sum:0.25, "
+              "st. 13/2 V:0.5 Sum:0.25, st. 45 V:0.5 Sum:0.25, 7 V:0.5 Sum:0.25, 100/3 V:0.5 Sum:0.25");
+}
+
 TEST_F(ParcelGroups, GroupNumbersMustCountFromZeroOrOne)
 {
     const struct {

@@ -404,8 +404,10 @@ void SumOverlayParcelAreas(const TElement *skupina, TPoleOvrlParCisParPodl &tall
         if (!parcel)
             return;
         TPoleOvrlParCisParPodlPolozka row;
-        row.ParCis = QString::number(parcel->PARCIS());
+        row.ParCis = ParcelNumberKind::CadastreText(parcel->PARCIS(), 0);
         row.ParPodl = QString::number(parcel->PARPOD());
+        row.Cislo = parcel->PARCIS();
+        row.Podlomeni = parcel->PARPOD();
         row.LV = QString::number(parcel->LV());
         row.Kultura = intProperty(parcel, "Kultura");
         row.Par_SKU_KN = intProperty(part, "PAR_SKU_KN");
@@ -425,6 +427,12 @@ void SumOverlayParcelAreas(const TElement *skupina, TPoleOvrlParCisParPodl &tall
         }
         it->Plocha += hectares(overlay);
     });
+    // Rows of one parcel (other title deeds or land-register numbers) keep
+    // the order they came in.
+    std::stable_sort(tally.A.begin(), tally.A.end(),
+                     [](const TPoleOvrlParCisParPodlPolozka &a, const TPoleOvrlParCisParPodlPolozka &b) {
+                         return ParcelNumberKind::ListedBefore(a.Cislo, a.Podlomeni, b.Cislo, b.Podlomeni);
+                     });
 }
 
 void SortOverlayTallyByArea(TPoleOvrl &tally)
@@ -481,23 +489,31 @@ void AppendParcelListToNote(const TElement *skupina, QStringList *memo, QString 
 {
     TPoleOvrlParCisParPodl parcels;
     SumOverlayParcelAreas(skupina, parcels);
-    if (!parcels.A.empty() && !note.contains(QStringLiteral(" Parcely:")))
-        note += QStringLiteral(" Parcely:");
+    const QString heading = QStringLiteral(" Parcely:");
+    if (!parcels.A.empty() && !note.contains(heading))
+        note += heading;
+    // The pieces the note lists already, each whole: parcel 12 is listed
+    // although the note holds 112 or st. 12.
+    QSet<QString> listed;
+    if (const qsizetype at = note.indexOf(heading); at >= 0)
+        for (const QString &item : note.mid(at + heading.size()).split(QLatin1Char(',')))
+            listed.insert(item);
+    const auto append = [&](const QString &item) {
+        if (listed.contains(item))
+            return;
+        listed.insert(item);
+        note += item + QLatin1Char(',');
+    };
     const auto numbered = [](const QString &number, const QString &sub) {
-        return sub == QLatin1String("0") ? number + QLatin1Char(',')
-                                         : number + QLatin1Char('/') + sub + QLatin1Char(',');
+        return sub == QLatin1String("0") ? number : number + QLatin1Char('/') + sub;
     };
     for (const TPoleOvrlParCisParPodlPolozka &row : parcels.A) {
         const QString piece = numbered(row.ParCis, row.ParPodl);
         if (memo)
-            memo->append(piece);
-        if (!note.contains(piece))
-            note += piece;
-        if (row.Par_SKU_KN == 5 || row.Par_SKU_KN == 7) {
-            const QString pk = QStringLiteral("PK:") + numbered(row.PkParCis, row.PkParPodl);
-            if (!note.contains(pk))
-                note += pk;
-        }
+            memo->append(piece + QLatin1Char(','));
+        append(piece);
+        if (row.Par_SKU_KN == 5 || row.Par_SKU_KN == 7)
+            append(QStringLiteral("PK:") + numbered(row.PkParCis, row.PkParPodl));
     }
 }
 

@@ -113,8 +113,12 @@ struct TPoleOvrl {
     int PocetOvrl() const { return int(A.size()); }
 };
 
-// Overlay areas summed per parcel.
+// Overlay areas summed per parcel, the parcels in the cadastre's order
+// (building parcels first, each kind ascending by number, then
+// subdivision).
 struct TPoleOvrlParCisParPodlPolozka {
+    // The number as the cadastre writes it: "st. 45" for a building
+    // parcel (kept as -45), "45" for a land parcel.
     QString ParCis;
     QString ParPodl;
     QString LV;
@@ -123,6 +127,9 @@ struct TPoleOvrlParCisParPodlPolozka {
     int Par_SKU_KN = 0;
     QString PkParCis; // only with a numbering kind 5 or 7
     QString PkParPodl;
+    // The parcel's signed number and subdivision, which order the rows.
+    int Cislo = 0;
+    int Podlomeni = 0;
 };
 struct TPoleOvrlParCisParPodl {
     std::vector<TPoleOvrlParCisParPodlPolozka> A;
@@ -159,8 +166,10 @@ void DominantParcelKultura(const TElement *element, QString &value, double &shar
 void DominantOlh(const TElement *element, QString &value, double &share, QStringList *memo);
 void DominantOlhAndTitle(const TElement *element, QString &value, double &share, QStringList *memo);
 
-// Appends " Parcely:" and the group's parcels ("12," or "12/3,", with
-// "PK:..." for land-register numbers) to the note, each piece once.
+// Appends " Parcely:" and the group's parcels ("12," or "12/3,", "st. 4,"
+// for a building parcel, with "PK:..." for land-register numbers) to the
+// note, each piece once: a piece counts as listed when the note's list
+// holds it whole (12 is not listed by 112 or st. 12).
 void AppendParcelListToNote(const TElement *skupina, QStringList *memo, QString &note);
 
 } // namespace pluvo

@@ -143,7 +143,7 @@ void TUpgradeParcelModel::upgradeToParts(Tgis_ParcelModel &model, TEntity &areas
             // Kept with its official area and title deed: only its parts
             // are missing, which a later import or the dialog can give it.
             TPluvoTextMessage::CreateText(tm_AddToProtocol, nullptr, nullptr,
-                                          QStringLiteral("Upgrade parcel verze 2.0: parcela ") + parcel->GetName() +
+                                          QStringLiteral("Upgrade parcel verze 2.0: parcela ") + parcel->Designation() +
                                               QStringLiteral(" v katastru ") + QString::number(parcel->KU_KOD()) +
                                               QStringLiteral(" nemá geometrii, zůstává bez částí"))
                 ->Post();

@@ -180,36 +180,90 @@ TEST_F(ParcelModelRules, KindOfParcelNumberBothWays)
     EXPECT_EQ(loose.PAR_SKU_KN(), 2);
 }
 
-TEST_F(ParcelModelRules, SortPutsBuildingParcelsFirst)
+// Sorting the model lists parcels as the cadastre does: building parcels
+// first, each kind ascending by number and subdivision (not by the negative
+// number a building parcel is kept by, which put st. 45 before st. 12);
+// areas and groups by number, a group's parts held one by one by their
+// parcels' numbers. Parcels of one number keep their order, so a look-up
+// still answers the first of them; names stay the signed "-45".
+TEST_F(ParcelModelRules, SortListsParcelsAsTheCadastreDoes)
 {
     Tgis_ParcelModel model;
     Tgis_Katastr *second = model.CreateKatastrCislo(700);
     Tgis_Katastr *first = model.CreateKatastrCislo(20);
     Tgis_SkupinaParcel *g9 = first->CreateSkupinaParcelCislo(9);
     Tgis_SkupinaParcel *g0 = first->CreateSkupinaParcelCislo(0);
-    for (const auto &[parcis, parpod] : {std::pair{2, 0}, {-5, 0}, {1, 3}, {-10, 0}, {1, 1}})
+    // As an import leaves them: building parcels descending, land parcels
+    // among them.
+    for (const auto &[parcis, parpod] : {std::pair{-45, 0}, {100, 3}, {-13, 2}, {-13, 1}, {7, 0}, {-12, 0}, {-2, 0},
+                                         {13, 1}, {-1, 0}, {2, 0}})
         addParcel(first, g9, parcis, parpod);
-    auto *loose = new Tgis_Parcela;
-    loose->SetCislo(3);
-    g0->SetNextParCast(loose->CreateParCast());
-    auto *other = new Tgis_Parcela;
-    other->SetCislo(-1);
-    g0->SetNextParCast(other->CreateParCast());
-    model.SetPropertyStringByName(QStringLiteral("Sort"), QStringLiteral("0"));
-    auto names = [](const TEntity *e) {
+    Tgis_Parcela *seven = first->GetParcelaCislo(7, 0, -1);
+    Tgis_Parcela *sevenOfAnotherArea = first->CreateParcelaCislo(7, 0, 456, g9);
+    ASSERT_NE(seven, sevenOfAnotherArea);
+    std::vector<Tgis_Parcela *> loose;
+    for (int parcis : {3, -45, -12}) {
+        loose.push_back(new Tgis_Parcela);
+        loose.back()->SetCislo(parcis);
+        g0->SetNextParCast(loose.back()->CreateParCast());
+    }
+    auto *orphan = new Tgis_ParcelaCast;
+    g0->SetNextParCast(orphan);
+    const auto texts = [](const TEntity *e, const char *property) {
         QStringList out;
         for (TElement *c : e->Children())
-            out << c->GetName();
-        return out.join(QLatin1Char(' '));
+            out << c->GetPropertyStringByName(QString::fromLatin1(property));
+        return out.join(QLatin1Char(' ')).toStdString();
     };
-    EXPECT_EQ(names(&model), QStringLiteral("20 700"));
-    EXPECT_EQ(names(first->Parcely()), QStringLiteral("-10 -5 1/1 1/3 2"));
-    EXPECT_EQ(names(g9->Parcely()), QStringLiteral("-10 -5 1/1 1/3 2"));
-    EXPECT_EQ(names(first->SkupinyParcel()), QStringLiteral("0 9"));
-    EXPECT_EQ(names(g0->ParCasti()), QStringLiteral("-1 3"));
+    const char *listed = "st. 1 st. 2 st. 12 st. 13/1 st. 13/2 st. 45 2 7 7 13/1 100/3";
+    QStringList byHelper;
+    for (Tgis_Parcela *p : Tgis_Parcela::AsListed(first->Parcely()))
+        byHelper << p->Designation();
+    EXPECT_EQ(byHelper.join(QLatin1Char(' ')).toStdString(), listed) << "listed so before any sort";
+
+    model.SetPropertyStringByName(QStringLiteral("Sort"), QStringLiteral("0"));
+    EXPECT_EQ(texts(&model, "Name"), "20 700");
+    EXPECT_EQ(texts(first->Parcely(), "NameKN"), listed);
+    EXPECT_EQ(texts(g9->Parcely(), "NameKN"), listed);
+    EXPECT_EQ(texts(first->Parcely(), "Name"), "-1 -2 -12 -13/1 -13/2 -45 2 7 7 13/1 100/3");
+    EXPECT_EQ(texts(first->SkupinyParcel(), "Name"), "0 9");
+    EXPECT_EQ(texts(g0->ParCasti(), "NameKN"), "st. 12 st. 45 3 ?") << "a part without its parcel last";
+    EXPECT_EQ(first->GetParcelaCislo(7, 0, -1), seven);
+    EXPECT_EQ(first->GetParcelaCislo(7, 0, 456), sevenOfAnotherArea);
+    EXPECT_EQ(first->GetParcelaCislo(-13, 2, -1)->Designation(), QStringLiteral("st. 13/2"));
     EXPECT_EQ(second->Parcely(), nullptr) << "missing collections are passed by";
-    delete loose;
-    delete other;
+    EXPECT_TRUE(Tgis_Parcela::AsListed(nullptr).empty());
+    for (Tgis_Parcela *p : loose)
+        delete p;
+    delete orphan;
+}
+
+// A designation as a list shows it or a person types it, read back.
+TEST_F(ParcelModelRules, ACadastreTextIsReadBack)
+{
+    const struct {
+        const char *text;
+        bool read;
+        int number, subdivision;
+    } cases[] = {{"st. 45", true, -45, 0}, {"st.13/2", true, -13, 2}, {" ST. 13 / 2 ", true, -13, 2},
+                 {"-45", true, -45, 0},    {"45", true, 45, 0},       {"100/3", true, 100, 3},
+                 {"st. ", false, 0, 0},    {"st. x", false, 0, 0},    {"45/", false, 0, 0},
+                 {"13/-2", false, 0, 0},   {"", false, 0, 0},         {"stavební 45", false, 0, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        int number = 99, subdivision = 99;
+        EXPECT_EQ(ParcelNumberKind::ReadCadastreText(QString::fromUtf8(c.text), number, subdivision), c.read);
+        EXPECT_EQ(number, c.read ? c.number : 99);
+        EXPECT_EQ(subdivision, c.read ? c.subdivision : 99);
+    }
+    for (const auto &[number, subdivision] : {std::pair{-45, 0}, {-13, 2}, {7, 0}, {100, 3}}) {
+        int n = 0, s = 0;
+        ASSERT_TRUE(ParcelNumberKind::ReadCadastreText(ParcelNumberKind::CadastreText(number, subdivision), n, s));
+        EXPECT_EQ(std::pair(n, s), std::pair(number, subdivision));
+    }
+    EXPECT_EQ(ParcelNumberKind::SignedText(QStringLiteral("st. 13/2\\456")), QStringLiteral("-13/2\\456"));
+    EXPECT_EQ(ParcelNumberKind::SignedText(QStringLiteral(" St.45")), QStringLiteral("-45"));
+    EXPECT_EQ(ParcelNumberKind::SignedText(QStringLiteral("13/2")), QStringLiteral("13/2"));
 }
 
 // The cadastre's order of parcels, which the inventories list them in:

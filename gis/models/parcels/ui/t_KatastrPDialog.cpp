@@ -300,6 +300,26 @@ void TKatastrPDialog_Form::FormShow()
             for (TElement *e : groups->Children())
                 c_SkParc->addItem(e->GetName());
     c_SkParc->setCurrentText(group ? group->GetName() : QString());
+    fillParcelList(area);
+}
+
+void TKatastrPDialog_Form::fillParcelList(Tgis_Katastr *area)
+{
+    c_Parcely->clear();
+    if (!area || ParcelPanel->isHidden())
+        return;
+    // As the cadastre lists them and writes them: st. 12 before st. 45,
+    // building parcels before land parcels. Each entry holds its parcel.
+    Tgis_ParcelModel *model = m_model.get();
+    Tgis_Parcela *current = model ? model->ActualParcela() : nullptr;
+    int shown = -1;
+    for (Tgis_Parcela *parcel : Tgis_Parcela::AsListed(area->Parcely())) {
+        if (parcel == current)
+            shown = c_Parcely->count();
+        c_Parcely->addItem(parcel->Designation(), QVariant::fromValue<void *>(parcel));
+    }
+    // The edited part's parcel shows; otherwise no parcel is chosen yet.
+    c_Parcely->setCurrentIndex(shown);
 }
 
 void TKatastrPDialog_Form::RefreshCode()
@@ -339,18 +359,14 @@ void TKatastrPDialog_Form::ed_KUClick()
     model->SetKatastr_Cislo(kpdNumber(c_KU->currentText()));
     Tgis_Katastr *area = model->ActualKatastr();
     c_SkParc->clear();
-    c_Parcely->clear();
     if (area) {
         const QString owner = c_Vlastnik->currentText();
         if (Tgis_SkupinyParcel *groups = area->SkupinyParcel())
             for (TElement *e : groups->Children())
                 if (!OnlyPSKManipulate || e->GetPropertyStringByName(QStringLiteral("Vlastnik")) == owner)
                     c_SkParc->addItem(e->GetName());
-        if (!ParcelPanel->isHidden())
-            if (Tgis_KParcely *parcels = area->Parcely())
-                for (TElement *e : parcels->Children())
-                    c_Parcely->addItem(e->GetName(), QVariant::fromValue<void *>(e));
     }
+    fillParcelList(area);
     c_SkParc->setCurrentText(QString());
     l_KUNazev->setText(area ? area->Nazev() : QStringLiteral("....."));
 }
@@ -367,9 +383,9 @@ void TKatastrPDialog_Form::ed_ParcelaClick()
     Tgis_ParcelModel *model = m_model.get();
     Tgis_Katastr *area = model ? model->ActualKatastr() : nullptr;
     Tgis_KParcely *parcels = area ? area->Parcely() : nullptr;
-    const int index = c_Parcely->currentIndex();
-    auto *parcel = parcels && index >= 0 && index < parcels->GetCount() ? ElementAs<Tgis_Parcela>(parcels->Get(index))
-                                                                          : nullptr;
+    // The entry's parcel, while the area still lists it.
+    auto *held = static_cast<TElement *>(c_Parcely->currentData().value<void *>());
+    auto *parcel = parcels && held && parcels->IndexOf(held) >= 0 ? ElementAs<Tgis_Parcela>(held) : nullptr;
     if (!parcel)
         return;
     ed_Cislo->setText(QString::number(parcel->PARCIS()));

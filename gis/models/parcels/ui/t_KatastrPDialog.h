@@ -66,6 +66,11 @@ public:
     QPushButton *b_ZrusitPlochu = nullptr;
 
 private:
+    // The parcel list: the area's parcels in the cadastre's order, written
+    // as the cadastre writes them ("st. 45"); empty without an area or
+    // while the parcel panel is hidden.
+    void fillParcelList(pluvo::Tgis_Katastr *area);
+
     pluvo::WeakRef<pluvo::Tgis_ParcelModel> m_model;
     pluvo::WeakRef<pluvo::Tgis_Majitele> m_owners;
     pluvo::WeakRef<pluvo::TGis_OLHs> m_managers;

@@ -244,6 +244,13 @@ void TPlochovkaParcelyVOREMmn::PripoctiOddeleni()
     }
 }
 
+void TPlochovkaParcelyVOREMmn::SetridRadky()
+{
+    // The set's sort leaves the rows of one key in the reverse of the order
+    // they had; a second sort turns them back.
+    setridPodlePropertyString(QStringLiteral("OrgUrKatast"), true);
+    setridPodlePropertyString(QStringLiteral("OrgUrKatast"), true);
+}
 
 QStringList TPlochovkaParcelyVOREMmn::SestavaXLS(const QString &slozkaZdroje, const QString &slozkaProgramu)
 {
@@ -341,7 +348,7 @@ TPlochovkaParcelyVOREMmn *ComputeAreaByParcelReport(TLesniCelek &celek, const Pr
     }
     for (const QString &poznamka : mnozina->Poznamky())
         prubeh.radek(poznamka);
-    mnozina->setridPodlePropertyString(QStringLiteral("OrgUrKatast"), true);
+    mnozina->SetridRadky();
     prubeh.ukaz(QStringLiteral("provedVypoctyVorem hotovo"));
     return mnozina;
 }

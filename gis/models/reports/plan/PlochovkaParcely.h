@@ -85,6 +85,10 @@ public:
     // no map counterpart, or several, gets one row without parcel values
     // and one memo line naming it.
     void PripoctiOddeleni();
+    // Sorts the rows by OrgUrKatast; the rows of one key (one element)
+    // keep the order they came in: the first, with the element's area,
+    // first, its parcels as they were listed.
+    void SetridRadky();
 
     // Writes one workbook per organisational unit into the folder
     // "vypocty" of `slozkaZdroje`, from the template of `slozkaProgramu`.

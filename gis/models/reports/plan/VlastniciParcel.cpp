@@ -10,6 +10,7 @@
 #include "forest/reports/excel/SestavyExcel.h"
 #include "forest/unit/e_LesniCelek.h"
 #include "gis/models/forest/lookup/ForestModelLookup.h"
+#include "gis/models/parcels/e_ParcelModel.h"
 #include "gis/models/reports/plan/PlochovkaParcely.h"
 #include "platform/port/bde/Table.h"
 #include "platform/port/ui/Host.h"
@@ -20,7 +21,9 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace pluvo {
 
@@ -164,6 +167,39 @@ QString PripojKSeznamuMajetku(const QString &seznam, const QString &polozka)
     return seznam + QStringLiteral(", ") + polozka;
 }
 
+QString PripojParceluKSeznamu(const QString &seznam, const QString &parcela)
+{
+    struct Polozka {
+        QString text;
+        std::optional<std::pair<int, int>> cisla;
+    };
+    std::vector<Polozka> polozky;
+    const auto pridej = [&](const QString &text) {
+        int cislo = 0, podlomeni = 0;
+        if (!ParcelNumberKind::ReadCadastreText(text, cislo, podlomeni)) {
+            if (std::none_of(polozky.begin(), polozky.end(), [&](const Polozka &p) { return p.text == text; }))
+                polozky.push_back({text, std::nullopt});
+            return;
+        }
+        const std::pair cisla(cislo, podlomeni);
+        if (std::none_of(polozky.begin(), polozky.end(), [&](const Polozka &p) { return p.cisla == cisla; }))
+            polozky.push_back({ParcelNumberKind::CadastreText(cislo, podlomeni), cisla});
+    };
+    if (!seznam.isEmpty())
+        for (const QString &text : seznam.split(QStringLiteral(", ")))
+            pridej(text);
+    pridej(parcela);
+    std::stable_sort(polozky.begin(), polozky.end(), [](const Polozka &a, const Polozka &b) {
+        if (!a.cisla || !b.cisla)
+            return a.cisla.has_value() && !b.cisla.has_value();
+        return ParcelNumberKind::ListedBefore(a.cisla->first, a.cisla->second, b.cisla->first, b.cisla->second);
+    });
+    QStringList texty;
+    for (const Polozka &p : polozky)
+        texty << p.text;
+    return texty.join(QStringLiteral(", "));
+}
+
 // ------------------------------------------------------------------ the step
 
 ParcelyDoMajitelu::ParcelyDoMajitelu(TmajetkyMN &majetky, const PrubehSestavy &prubeh, bool separaty)
@@ -239,7 +275,7 @@ void ParcelyDoMajitelu::AddElementParcelsToOwner(const QString &oznaceni, const 
         const QString parcela = podlomeni.isEmpty() || podlomeni == QLatin1String("0")
                                     ? p.ParCis
                                     : p.ParCis + QLatin1Char('/') + p.ParPodl;
-        m.SetTextValue(Tmajetky::PARCIS_C, PripojKSeznamuMajetku(m.TextValue(Tmajetky::PARCIS_C), parcela));
+        m.SetTextValue(Tmajetky::PARCIS_C, PripojParceluKSeznamu(m.TextValue(Tmajetky::PARCIS_C), parcela));
         m.SetTextValue(Tmajetky::LV_C, PripojKSeznamuMajetku(m.TextValue(Tmajetky::LV_C), p.LV));
     }
 }
@@ -490,7 +526,19 @@ QStringList WriteParcelSeparatesReport(TLesniCelek &celek, const PrubehSestavy &
         ZapisTextDoBunkyListu1(12, 4, m.TextValue(Tmajetky::KU_KOD_C));
         ZapisTextDoBunkyListu1(15, 5, QString::number(m.NumberValue(Tmajetky::TEZB_MAX_C)));
 
-        const std::vector<TParcely *> parcely = ChildrenOf<TParcely>(m.ParcelyMN());
+        // The parcels as the cadastre lists them, whatever order the
+        // walk found them in.
+        std::vector<TParcely *> parcely = ChildrenOf<TParcely>(m.ParcelyMN());
+        const auto cisla = [](const TParcely *p) {
+            int cislo = 0, podlomeni = 0;
+            ParcelNumberKind::ReadCadastreText(p->FParCis, cislo, podlomeni);
+            return std::pair(cislo, p->FParPodl.trimmed().toInt());
+        };
+        std::stable_sort(parcely.begin(), parcely.end(), [&](const TParcely *a, const TParcely *b) {
+            const auto [ca, pa] = cisla(a);
+            const auto [cb, pb] = cisla(b);
+            return ParcelNumberKind::ListedBefore(ca, pa, cb, pb);
+        });
         const std::vector<TMajPoPorostech *> porosty = ChildrenOf<TMajPoPorostech>(m.MajPoPorostechMN());
         const int n = int(std::max(parcely.size(), porosty.size()));
         double soucet = 0;

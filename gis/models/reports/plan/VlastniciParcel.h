@@ -25,6 +25,12 @@ class TmajetkyMN;
 // Appends an item to a list of items separated by ", " unless it holds
 // it already; an empty list becomes the item.
 QString PripojKSeznamuMajetku(const QString &seznam, const QString &polozka);
+// The same for a list of parcels ("st. 12, st. 13/1, 7"): a parcel it
+// holds already, however written ("-12" is "st. 12"), is not added again,
+// and the parcels are listed as the cadastre lists and writes them
+// (building parcels first, each kind ascending, "st. 45"); items that name
+// no parcel follow in their order.
+QString PripojParceluKSeznamu(const QString &seznam, const QString &parcela);
 
 // The compartment step of the owners list and of the filling: each stand
 // group, non-stocked area and other-land area of each stand adds the

@@ -213,3 +213,93 @@ TEST_F(KatastrPDialog, GroupsMergeOrKeepTheirNumber)
     EXPECT_EQ(made->GetKatastr(), nullptr);
     EXPECT_NE(made->Geometry(), nullptr);
 }
+
+// The parcel list shows the area's parcels as the cadastre lists and
+// writes them, whatever order the model holds them in: building parcels
+// first, ascending, "st. 45" rather than "-45". It is filled when the
+// dialog opens on a part (its parcel chosen) and again when an area is
+// chosen; an entry chosen gives its parcel's signed number, subdivision
+// and group, and an entry whose parcel is gone since gives nothing.
+TEST_F(KatastrPDialog, TheParcelListShowsTheAreasParcelsAsTheCadastreListsThem)
+{
+    addModel();
+    Tgis_Katastr *area = model->CreateKatastrCislo(600001);
+    model->CreateKatastrCislo(600002);
+    Tgis_SkupinaParcel *g4 = area->CreateSkupinaParcelCislo(4);
+    Tgis_SkupinaParcel *g5 = area->CreateSkupinaParcelCislo(5);
+    Tgis_ParcelaCast *edited = nullptr;
+    for (const auto &[parcis, parpod] : {std::pair{-45, 0}, {100, 3}, {-13, 2}, {-13, 1}, {7, 0}, {-12, 0}, {-2, 0},
+                                         {13, 1}, {-1, 0}, {2, 0}}) {
+        Tgis_Parcela *parcel = area->CreateParcelaCislo(parcis, parpod, 0, parcis == -13 ? g5 : g4);
+        Tgis_ParcelaCast *part = parcel->CreateParCast();
+        part->SetGeometry(hectare(200.0 * (parcis + 100)));
+        if (parcis == -13 && parpod == 2)
+            edited = part;
+    }
+    ASSERT_NE(edited, nullptr);
+    WeakRef<Tgis_Parcela> seven(area->GetParcelaCislo(7, 0, -1));
+    TKatastrPDialog *d = dialog(edited->Geometry(), edited, true);
+    const auto entries = [](const QComboBox &box) {
+        QStringList texts;
+        for (int i = 0; i < box.count(); ++i)
+            texts << box.itemText(i);
+        return texts.join(QLatin1String(", ")).toStdString();
+    };
+    const std::string listed = "st. 1, st. 2, st. 12, st. 13/1, st. 13/2, st. 45, 2, 7, 13/1, 100/3";
+    struct Seen {
+        std::string list, shown, number, subdivision, group;
+    };
+    std::vector<Seen> seen;
+    answerWith([&](TPLUVOForm &f) {
+        TKatastrPDialog_Form &k = form(f);
+        const auto look = [&] {
+            seen.push_back({entries(*k.c_Parcely), k.c_Parcely->currentText().toStdString(),
+                            k.ed_Cislo->text().toStdString(), k.ed_Podlomeni->text().toStdString(),
+                            k.c_SkParc->currentText().toStdString()});
+        };
+        look(); // as opened on the part of st. 13/2
+        const auto choose = [&](const QString &text) {
+            const int at = k.c_Parcely->findText(text);
+            k.c_Parcely->setCurrentIndex(at);
+            Q_EMIT k.c_Parcely->activated(at);
+            look();
+        };
+        choose(QStringLiteral("st. 13/1"));
+        choose(QStringLiteral("100/3"));
+        // Another area, then this one again: the list follows the area.
+        k.c_KU->setCurrentText(QStringLiteral("600002"));
+        Q_EMIT k.c_KU->activated(k.c_KU->currentIndex());
+        look();
+        k.c_KU->setCurrentText(QStringLiteral("600001"));
+        Q_EMIT k.c_KU->activated(k.c_KU->currentIndex());
+        look();
+        // Parcel 7 goes while the list shows it.
+        delete seven.get();
+        choose(QStringLiteral("7"));
+        return int(mrCancel);
+    });
+    d->DoIt();
+    ASSERT_EQ(seen.size(), 6u);
+    const struct {
+        const char *what;
+        std::string list;
+        const char *shown, *number, *subdivision, *group;
+    } wanted[] = {
+        {"opened", listed, "st. 13/2", "-13", "2", "5"},
+        {"st. 13/1 chosen", listed, "st. 13/1", "-13", "1", "5"},
+        {"100/3 chosen", listed, "100/3", "100", "3", "4"},
+        {"the other area", "", "", "100", "3", ""},
+        {"the area again", listed, "", "100", "3", ""},
+        {"a parcel gone", listed, "7", "100", "3", ""},
+    };
+    for (size_t i = 0; i < seen.size(); ++i) {
+        SCOPED_TRACE(wanted[i].what);
+        EXPECT_EQ(seen[i].list, wanted[i].list);
+        EXPECT_EQ(seen[i].shown, wanted[i].shown);
+        EXPECT_EQ(seen[i].number, wanted[i].number);
+        EXPECT_EQ(seen[i].subdivision, wanted[i].subdivision);
+        EXPECT_EQ(seen[i].group, wanted[i].group);
+    }
+    EXPECT_EQ(seven.get(), nullptr);
+    EXPECT_EQ(area->GetParcelaCislo(-45, 0, -1)->GetName(), QStringLiteral("-45")) << "the name stays signed";
+}

@@ -157,6 +157,35 @@ TEST_F(PlochovkaWorkbooks, OneWorkbookPerUnitWithASumRowAfterEachCadastralArea)
     EXPECT_DOUBLE_EQ(b[QStringLiteral("F7")].toDouble(), 1.0);
 }
 
+// The rows sorted by their key keep an element's rows in the order they
+// came (its first row, with its area, first; its parcels as the cadastre
+// lists them), and a building parcel is written as the cadastre writes it.
+TEST_F(PlochovkaWorkbooks, AnElementsRowsKeepTheirOrderThroughTheSort)
+{
+    row(1, 600001, 2, "1a", "st. 1", 0.5, 1.5);
+    row(1, 600001, 2, "1a", "st. 12", 0.25, 0.0);
+    row(1, 600001, 2, "1a", "7", 0.75, 0.0);
+    row(1, 600001, 1, "3", "st. 45", 0.125, 0.25);
+    row(1, 600001, 1, "3", "100", 0.125, 0.0).NParPod = QStringLiteral("3");
+    set->SetridRadky();
+    QStringList order;
+    for (TElement *e : set->Children())
+        if (auto *r = ElementAs<TPlochovkaParcelyVOREM>(e))
+            order << QString::number(r->NOdd) + QLatin1Char(':') + r->Nparcela +
+                         (r->NporPuda > 0 ? QStringLiteral("+") : QString());
+    EXPECT_EQ(order.join(QStringLiteral(" ")).toStdString(), "1:st. 45+ 1:100 2:st. 1+ 2:st. 12 2:7");
+    const QStringList written = set->SestavaXLS(source, program);
+    ASSERT_EQ(written.size(), 1) << host.messages().join(QLatin1Char('\n')).toStdString();
+    const QJsonObject a = cells(written.first());
+    QStringList listed;
+    for (int r = 6; r <= 10; ++r)
+        listed << a[QStringLiteral("C%1").arg(r)].toVariant().toString() + QLatin1Char('/') +
+                      a[QStringLiteral("D%1").arg(r)].toVariant().toString();
+    EXPECT_EQ(listed.join(QStringLiteral(", ")).toStdString(), "st. 45/0, 100/3, st. 1/0, st. 12/0, 7/0");
+    EXPECT_DOUBLE_EQ(a[QStringLiteral("P6")].toDouble(), 0.25);
+    EXPECT_DOUBLE_EQ(a[QStringLiteral("P8")].toDouble(), 1.5);
+}
+
 // Units of one name, a "/" and a ":" in a name: each unit's workbook gets
 // a name of its own in "vypocty" (the unit's code where names repeat).
 // Run twice, "Ne" keeps the first run's workbooks beside the second's,
