@@ -84,9 +84,12 @@ MainWindow::MainWindow(pluvo::TMainTool *tool, const QString &iniFile)
     layout->addWidget(m_buttonRow);
     setCentralWidget(central);
     // Hints and the main tool's texts shortened to the bar with "…", the
-    // whole text in the bar's tool tip.
-    setStatusBar(new ElidingStatusBar(this));
-    statusBar()->setObjectName(QStringLiteral("StatusBar"));
+    // whole text in the tool tip. The main tool's text is the bar's own
+    // field: a hint under the pointer shows in its place, and the text is
+    // back once the pointer leaves.
+    m_status = new ElidingStatusBar(this);
+    m_status->setObjectName(QStringLiteral("StatusBar"));
+    setStatusBar(m_status);
 
     pluvo::TWorld *world = pluvo::World();
     QMenu *file = menuBar()->addMenu(QStringLiteral("&Soubor"));
@@ -287,12 +290,12 @@ void MainWindow::ScriptExec(const QString &script)
 
 QString MainWindow::StatusText() const
 {
-    return statusBar()->currentMessage();
+    return m_status->Text();
 }
 
 void MainWindow::SetStatusText(const QString &text)
 {
-    statusBar()->showMessage(text);
+    m_status->SetText(text);
 }
 
 void MainWindow::readPosition()

@@ -33,6 +33,8 @@ class TMainTool;
 
 namespace vorem::shell {
 
+class ElidingStatusBar;
+
 class MainWindow : public QMainWindow {
 public:
     // The window of the main tool; reads its position from the settings
@@ -84,6 +86,8 @@ private:
     QLineEdit *m_edit = nullptr;
     QProgressBar *m_gauge = nullptr;
     QWidget *m_buttonRow = nullptr;
+    // The status bar, a child of the window.
+    ElidingStatusBar *m_status = nullptr;
     QMenu *m_scriptMenu = nullptr;
     QString m_scriptFolder;
 };

@@ -19,7 +19,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QStatusBar>
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -136,12 +135,12 @@ QString Tf_SelectDir::Directory() const
 
 QString Tf_SelectDir::StatusText() const
 {
-    return m_status->currentMessage();
+    return m_status->Text();
 }
 
 void Tf_SelectDir::showSelected()
 {
-    m_status->showMessage(QDir::toNativeSeparators(Directory()));
+    m_status->SetText(QDir::toNativeSeparators(Directory()));
 }
 
 void Tf_SelectDir::StartNewDir()

@@ -16,10 +16,11 @@ class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
-class QStatusBar;
 class QTreeView;
 
 namespace vorem::shell {
+
+class ElidingStatusBar;
 
 // "Výběr složky": the folder tree, the status bar with the selected folder
 // and on the right "Nový adr.", OK and "Storno". "Nový adr." shows an edit
@@ -57,7 +58,7 @@ private:
     QString m_start;
     QFileSystemModel *m_model;
     QTreeView *m_tree;
-    QStatusBar *m_status;
+    ElidingStatusBar *m_status;
     QWidget *m_panel;
     QLineEdit *m_newDir;
     QPushButton *m_use;

@@ -34,8 +34,9 @@ ExtendedWindow::ExtendedWindow()
     // A tool's hint (its keys, often longer than the window is wide) and
     // the texts tools write shortened to the bar with "…", the whole text
     // in the bar's tool tip.
-    setStatusBar(new ElidingStatusBar(this));
-    statusBar()->setObjectName(QStringLiteral("StatusBar"));
+    m_status = new ElidingStatusBar(this);
+    m_status->setObjectName(QStringLiteral("StatusBar"));
+    setStatusBar(m_status);
     // Frames and controls of the window go on its client area, between
     // the bars.
     auto *client = new QWidget(this);
@@ -105,7 +106,7 @@ void ExtendedWindow::SetAutoDock(Qt::ToolBarArea area, bool on)
 void ExtendedWindow::SetSimpleText(const QString &text)
 {
     m_statusText = text;
-    statusBar()->showMessage(text);
+    m_status->SetText(text);
 }
 
 } // namespace vorem::shell

@@ -18,6 +18,7 @@ class QToolBar;
 
 namespace vorem::shell {
 
+class ElidingStatusBar;
 class MenuBar;
 
 class ExtendedWindow : public QMainWindow {
@@ -39,6 +40,7 @@ public:
     QMenu *Tasks() const { return m_tasks; }
     QMenu *TaskTools() const { return m_taskTools; }
     QString SimpleText() const { return m_statusText; }
+    // The window's own text in its status bar, kept under the hints.
     void SetSimpleText(const QString &text);
 
 private:
@@ -48,6 +50,8 @@ private:
     QPointer<QMenu> m_tasks;
     QPointer<QMenu> m_taskTools;
     QPointer<QAction> m_menuSwitch;
+    // The status bar, a child of the window.
+    ElidingStatusBar *m_status = nullptr;
     QString m_statusText;
     bool m_autoDock[4] = {false, false, false, false};
 };

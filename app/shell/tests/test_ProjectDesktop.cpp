@@ -60,6 +60,7 @@
 #include "platform/geometry/shapes/e_GECollections.h"
 #include "platform/geometry/shapes/e_GeometryElement.h"
 #include "platform/geometry/shapes/e_PolyElement.h"
+#include "platform/layout/rasters/ui/t_RasterTransformer.h"
 #include "platform/layout/thematic/e_ThematicMaps.h"
 #include "platform/port/bde/paradox/FileSetJournal.h"
 #include "platform/port/bde/paradox/tests/SaveFaults.h"
@@ -88,22 +89,28 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QTreeView>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QJsonObject>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolBar>
+#include <QToolButton>
 #include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QWheelEvent>
 #include <QWindow>
 
 #include <algorithm>
@@ -463,6 +470,47 @@ protected:
             settle();
             QThread::msleep(20);
         }
+    }
+    // The pointer on the widget's pixel, the windows answering until
+    // `done`; again a pixel aside, where the window manager was still
+    // placing the window (its place taken anew each time).
+    bool pointTo(const QWidget *widget, QPoint at, const std::function<bool()> &done)
+    {
+        for (int attempt = 0; attempt < 3 && !done(); ++attempt) {
+            QCursor::setPos(widget->mapToGlobal(at + QPoint(attempt, 0)));
+            QElapsedTimer waited;
+            waited.start();
+            while (!done() && waited.elapsed() < 1500) {
+                settle();
+                QThread::msleep(20);
+            }
+        }
+        return done();
+    }
+    // A left click on the widget's pixel: the press and the release the
+    // window system sends it.
+    static void clickAt(QWidget *widget, QPoint at)
+    {
+        const QPointF local(at), global(widget->mapToGlobal(at));
+        QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(widget, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(widget, &release);
+    }
+    // The ink of the bar as it is drawn: the screen's picture (written to
+    // `picture`) when one is named, else the bar's own.
+    static int barInk(QWidget *bar, const QString &picture)
+    {
+        const QRect onScreen(bar->mapToGlobal(QPoint(0, 0)), bar->size());
+        if (!picture.isEmpty()) {
+            QImage seen;
+            for (int i = 0; i < 3 && seen.isNull(); ++i)
+                if (GrabScreenPicture(picture))
+                    seen.load(picture);
+            if (!seen.isNull())
+                return inkPixels(seen, onScreen);
+        }
+        return inkPixels(bar->grab().toImage(), bar->rect());
     }
     // The pictures' common start (the named picture without ".png"); empty
     // without a picture named or without a screen.
@@ -2038,35 +2086,6 @@ TEST_F(ProjectDesktop, AToolsHintIsDrawnOnceWhileThePointerRestsOnItsButton)
     const auto shownFields = [&fields] {
         return std::count_if(fields.begin(), fields.end(), [](const QWidget *f) { return f->isVisible(); });
     };
-    // The pointer on the widget's pixel, the windows answering until
-    // `done`; again a pixel aside, where the window manager was still
-    // placing the window (its place taken anew each time).
-    const auto pointTo = [this](const QWidget *widget, QPoint at, const std::function<bool()> &done) {
-        for (int attempt = 0; attempt < 3 && !done(); ++attempt) {
-            QCursor::setPos(widget->mapToGlobal(at + QPoint(attempt, 0)));
-            QElapsedTimer waited;
-            waited.start();
-            while (!done() && waited.elapsed() < 1500) {
-                settle();
-                QThread::msleep(20);
-            }
-        }
-        return done();
-    };
-    // The ink of the bar as it is drawn: the screen's picture, else the
-    // bar's own.
-    const auto barInk = [&](const QString &picture) {
-        const QRect onScreen(bar->mapToGlobal(QPoint(0, 0)), bar->size());
-        if (!picture.isEmpty()) {
-            QImage seen;
-            for (int i = 0; i < 3 && seen.isNull(); ++i)
-                if (GrabScreenPicture(picture))
-                    seen.load(picture);
-            if (!seen.isNull())
-                return inkPixels(seen, onScreen);
-        }
-        return inkPixels(bar->grab().toImage(), bar->rect());
-    };
     const struct {
         const char *group, *tool;
     } tools[] = {{"Editory", "EditorLinii"},
@@ -2091,12 +2110,7 @@ TEST_F(ProjectDesktop, AToolsHintIsDrawnOnceWhileThePointerRestsOnItsButton)
         ASSERT_TRUE(pointTo(button, middle, [&] { return bar->currentMessage() == hint; }))
             << "no status tip under the pointer: " << bar->currentMessage().toStdString();
         // A click where the pointer rests.
-        QMouseEvent press(QEvent::MouseButtonPress, QPointF(middle), QPointF(button->mapToGlobal(middle)),
-                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(button, &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(middle), QPointF(button->mapToGlobal(middle)),
-                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(button, &release);
+        clickAt(button, middle);
         settleFor(250);
         ASSERT_EQ(map->GetActiveTool(), tool);
         ASSERT_EQ(map->GetText(), hint) << "the tool's hint is the first field's text";
@@ -2104,7 +2118,7 @@ TEST_F(ProjectDesktop, AToolsHintIsDrawnOnceWhileThePointerRestsOnItsButton)
         EXPECT_EQ(bar->currentMessage(), hint);
         EXPECT_EQ(shownFields(), 0) << "a field drawn under the status tip";
         const QString name = QString::fromLatin1(t.tool);
-        const int onButton = barInk(base.isEmpty() ? QString() : base + QStringLiteral("-") + name + QStringLiteral(".png"));
+        const int onButton = barInk(bar, base.isEmpty() ? QString() : base + QStringLiteral("-") + name + QStringLiteral(".png"));
         // On the map: the first field alone.
         ASSERT_TRUE(pointTo(image, QPoint(image->width() / 2, image->height() / 2),
                             [&] { return bar->currentMessage().isEmpty(); }));
@@ -2112,7 +2126,7 @@ TEST_F(ProjectDesktop, AToolsHintIsDrawnOnceWhileThePointerRestsOnItsButton)
         EXPECT_TRUE(fields.first()->isVisible());
         EXPECT_EQ(static_cast<vorem::shell::ElidedLabel *>(fields.first())->text(), hint);
         const int onMap =
-            barInk(base.isEmpty() ? QString() : base + QStringLiteral("-") + name + QStringLiteral("-map.png"));
+            barInk(bar, base.isEmpty() ? QString() : base + QStringLiteral("-") + name + QStringLiteral("-map.png"));
         EXPECT_GT(onMap, 50) << "no hint drawn";
         EXPECT_LE(std::abs(onButton - onMap), onMap / 5)
             << "ink " << onButton << " on the button, " << onMap << " on the map";
@@ -2120,6 +2134,182 @@ TEST_F(ProjectDesktop, AToolsHintIsDrawnOnceWhileThePointerRestsOnItsButton)
         map->PostMsg(tm_ToolSelected, map, nullptr, false);
         settle();
     }
+}
+
+// The main window's status text on the program's start, the pointer a
+// person moves over its menus: on a menu's title and on an item without a
+// hint the text stays; on an item with a hint the hint alone shows in its
+// place (the text's field hidden, the bar's ink that of the hint drawn
+// alone), also when the main tool writes a new text meanwhile; the menu
+// closed, the newest text is back, drawn once. The pointer is the
+// screen's; under a window manager the pictures are the screen's
+// (…-main.png, …-main-hint.png, …-main-hint-later.png, …-main-after.png
+// beside VOREM_HINT_PICTURE), else the bar's.
+TEST_F(ProjectDesktop, TheMainWindowsStatusTextStaysUnderTheHintsOfItsMenus)
+{
+    const QString base = pictureBase(qEnvironmentVariable("VOREM_HINT_PICTURE"));
+    const auto picture = [&base](const char *name) {
+        return base.isEmpty() ? QString() : base + QStringLiteral("-") + QString::fromLatin1(name) + QStringLiteral(".png");
+    };
+    vorem::shell::MainWindow *main = desktop->Window();
+    main->raise();
+    main->activateWindow();
+    settleFor(200);
+    auto *bar = dynamic_cast<vorem::shell::ElidingStatusBar *>(main->statusBar());
+    auto *field = bar ? bar->findChild<vorem::shell::ElidedLabel *>(QStringLiteral("StatusText")) : nullptr;
+    ASSERT_TRUE(bar && field);
+    QAction *save = actionNamed(main, QStringLiteral("a_SaveProject"));
+    QAction *open = actionNamed(main, QStringLiteral("a_OpenProject"));
+    ASSERT_TRUE(save && open && open->statusTip().isEmpty());
+    QMenu *file = nullptr;
+    for (QAction *title : main->menuBar()->actions())
+        if (title->menu() && title->menu()->actions().contains(save))
+            file = title->menu();
+    ASSERT_TRUE(file);
+    const QString hint = save->statusTip();
+    ASSERT_FALSE(hint.isEmpty());
+    // The text shown in its field, no hint over it.
+    const auto shows = [&](const QString &text) {
+        return bar->currentMessage().isEmpty() && field->isVisible() && field->text() == text &&
+               desktop->StatusText() == text;
+    };
+    // The ink of the text's field drawn alone, and of the hint on a bar of
+    // the same size without fields.
+    const auto fieldInk = [&] { return inkPixels(field->grab().toImage(), field->rect()); };
+    vorem::shell::ElidingStatusBar lone;
+    lone.setFont(bar->font());
+    lone.setPalette(bar->palette());
+    lone.resize(bar->size());
+    lone.showMessage(hint);
+    const int hintInk = inkPixels(lone.grab().toImage(), lone.rect());
+    ASSERT_GT(hintInk, 50);
+
+    const QString start = QStringLiteral("Inicializace O.K.");
+    EXPECT_TRUE(shows(start)) << desktop->StatusText().toStdString();
+    int ink = barInk(bar, picture("main"));
+    EXPECT_GT(ink, 30) << "no status text drawn";
+    EXPECT_LE(std::abs(ink - fieldInk()), fieldInk() / 5) << "ink " << ink << " of the bar, " << fieldInk() << " of the text";
+
+    // On the menu's title: the text stays.
+    QMenuBar *menus = main->menuBar();
+    const QPoint title = menus->actionGeometry(file->menuAction()).center();
+    ASSERT_TRUE(pointTo(menus, title, [&] { return menus->underMouse(); }));
+    settleFor(100);
+    EXPECT_TRUE(shows(start)) << "the text lost to the menu's title: \"" << desktop->StatusText().toStdString()
+                              << "\", message \"" << bar->currentMessage().toStdString() << "\"";
+    // The menu opened by a click on its title.
+    clickAt(menus, title);
+    settleFor(100);
+    ASSERT_TRUE(file->isVisible());
+
+    // On "Uložit": its hint alone, also after the main tool's new text.
+    ASSERT_TRUE(pointTo(file, file->actionGeometry(save).center(), [&] { return bar->currentMessage() == hint; }))
+        << "no hint under the pointer: " << bar->currentMessage().toStdString();
+    EXPECT_FALSE(field->isVisible()) << "the text drawn under the hint";
+    ink = barInk(bar, picture("main-hint"));
+    EXPECT_LE(std::abs(ink - hintInk), hintInk / 5) << "ink " << ink << " under the hint, " << hintInk << " of the hint alone";
+    const QString later = QStringLiteral("Načteno");
+    mainTool->PostTextMsg(tm_ShowText, later, mainTool);
+    settleFor(100);
+    EXPECT_EQ(desktop->StatusText(), later);
+    EXPECT_EQ(bar->currentMessage(), hint);
+    EXPECT_FALSE(field->isVisible()) << "the new text drawn under the hint";
+    ink = barInk(bar, picture("main-hint-later"));
+    EXPECT_LE(std::abs(ink - hintInk), hintInk / 5) << "ink " << ink << " under the hint, " << hintInk << " of the hint alone";
+
+    // On "Otevřít Projekt KYRu", an item without a hint: the new text.
+    ASSERT_TRUE(pointTo(file, file->actionGeometry(open).center(), [&] { return bar->currentMessage().isEmpty(); }));
+    EXPECT_TRUE(shows(later));
+
+    // The menu closed by Esc, the pointer on the listing: the new text,
+    // drawn once.
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(file, &escape);
+    ASSERT_TRUE(pointTo(main->Memo1(), main->Memo1()->rect().center(), [&] { return !file->isVisible(); }));
+    settleFor(100);
+    EXPECT_TRUE(shows(later)) << "\"" << desktop->StatusText().toStdString() << "\", message \""
+                              << bar->currentMessage().toStdString() << "\"";
+    ink = barInk(bar, picture("main-after"));
+    EXPECT_LE(std::abs(ink - fieldInk()), fieldInk() / 5) << "ink " << ink << " of the bar, " << fieldInk() << " of the text";
+}
+
+// The georeferencing window of the sample's map ("Tisk › Georeferencování
+// rastru"), a scanned picture opened by its button: its zoom buttons and
+// the wheel over the picture zoom by the map window's one step (in divides
+// the picture's pixels a view pixel by it, out multiplies) about the
+// centre, so steps in and as many out, in either order, return to the
+// scale.
+TEST_F(ProjectDesktop, TheGeoreferencingWindowsZoomStepsInAndOutReturnToTheScale)
+{
+    TGraphicForm *map = vorem::shell::OpenStartMap(*mainTool, QString(), sampleFolder());
+    ASSERT_TRUE(map);
+    settle();
+    auto *print = dynamic_cast<TExtendedToolGroup *>(map->GetToolByName(QStringLiteral("Tisk")));
+    TTool *chosen = print ? print->GetToolByName(QStringLiteral("Georeferencovani")) : nullptr;
+    TToolAction *action = chosen ? print->FindActionByTool(chosen) : nullptr;
+    ASSERT_TRUE(action && action->Action());
+    action->Action()->trigger();
+    settle();
+    ASSERT_EQ(map->GetActiveTool(), chosen);
+    auto *georef = dynamic_cast<TRasterTransformer *>(chosen);
+    ASSERT_TRUE(georef && georef->Form() && georef->Form()->Window()->isVisible());
+    TRasterTransformer_Form *form = georef->Form();
+    auto *view = form->Window()->findChild<QWidget *>(QStringLiteral("Image"));
+    ASSERT_TRUE(view);
+    const QString scan = QDir(programFolder()).filePath(QStringLiteral("sken.jpg"));
+    QImage picture(400, 300, QImage::Format_RGB888);
+    picture.fill(QColor(200, 180, 120));
+    ASSERT_TRUE(picture.save(scan, "JPG"));
+    // A click on the button's middle.
+    const auto click = [](QWidget *button) { clickAt(button, button->rect().center()); };
+    host.chosenFiles = {scan};
+    click(form->b_Open);
+    settle();
+    ASSERT_TRUE(georef->Ready());
+    click(form->b_Zoom1);
+    settle();
+    ASSERT_EQ(georef->Scale, 1.0);
+    const int centerX = georef->CenterX, centerY = georef->CenterY;
+    // '+' and '-' the buttons, 'f' and 'b' a wheel notch forward and back.
+    const struct {
+        const char *what;
+        const char *steps;
+    } cases[] = {
+        {"in, out", "+-"},
+        {"out, in", "-+"},
+        {"wheel forward, back", "fb"},
+        {"three in by the buttons and the wheel, three out", "+f+-b-"},
+        {"wheel back, button in", "b+"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char *step = c.steps; *step; ++step) {
+            const double before = georef->Scale;
+            const bool in = *step == '+' || *step == 'f';
+            if (*step == '+' || *step == '-') {
+                click(in ? form->b_ZoomIn : form->b_ZoomOut);
+            } else {
+                // The notch over the picture's middle, where the window
+                // takes it (the widgets under the pointer pass it on).
+                QWidget *window = form->Window();
+                const QPointF at = view->mapTo(window, QPointF(view->width() / 2.0, view->height() / 2.0));
+                QWheelEvent wheel(at, window->mapToGlobal(at), QPoint(), QPoint(0, in ? 120 : -120), Qt::NoButton,
+                                  Qt::NoModifier, Qt::NoScrollPhase, false);
+                QCoreApplication::sendEvent(window, &wheel);
+            }
+            settle();
+            const double expected = in ? before / 1.5 : before * 1.5;
+            EXPECT_NEAR(georef->Scale, expected, 1e-12 * expected) << "step " << *step;
+            EXPECT_EQ(georef->CenterX, centerX);
+            EXPECT_EQ(georef->CenterY, centerY);
+        }
+        EXPECT_NEAR(georef->Scale, 1.0, 1e-12);
+    }
+    // The window's own tool again, the picture left without asking.
+    host.answers = {port::MsgButton::Yes};
+    map->PostMsg(tm_ToolSelected, map, nullptr, false);
+    settle();
+    host.answers.clear();
 }
 
 // "vorem --map druhy/Druhy.lay" on a folder of TopoL blocks and the layer

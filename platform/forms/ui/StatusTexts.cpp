@@ -46,6 +46,8 @@ namespace {
 // The property of a field that SetFieldShown shows once no message covers
 // it.
 constexpr char kFieldShown[] = "vorem_fieldShown";
+// Where the bar's messages start, from its left edge.
+constexpr int kMessageLeft = 6;
 } // namespace
 
 ElidingStatusBar::ElidingStatusBar(QWidget *parent) : QStatusBar(parent)
@@ -70,12 +72,41 @@ void ElidingStatusBar::SetFieldShown(QWidget *field, bool shown)
     field->setVisible(shown && currentMessage().isEmpty());
 }
 
+void ElidingStatusBar::SetText(const QString &text)
+{
+    if (!m_text) {
+        if (text.isEmpty())
+            return;
+        m_text = new ElidedLabel(this);
+        m_text->setObjectName(QStringLiteral("StatusText"));
+        // The text starts where a hint over it does, wherever the bar's
+        // layout places the field.
+        m_text->installEventFilter(this);
+        // Before the fields a window adds of its own.
+        insertWidget(0, m_text, 1);
+    }
+    m_text->SetWholeText(text);
+    SetFieldShown(m_text, !text.isEmpty());
+}
+
+QString ElidingStatusBar::Text() const
+{
+    return m_text ? m_text->text() : QString();
+}
+
+bool ElidingStatusBar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_text && event->type() == QEvent::Move)
+        m_text->setContentsMargins(std::max(kMessageLeft - m_text->x(), 0), 0, 0, 0);
+    return QStatusBar::eventFilter(watched, event);
+}
+
 QRect ElidingStatusBar::messageRoom() const
 {
     // Where the bar writes its message: from a small margin at the left to
     // the first widget that stays shown beside a message (the permanent
     // ones, the size grip).
-    int left = 6, right = width() - 12;
+    int left = kMessageLeft, right = width() - 12;
     for (const QObject *child : children()) {
         const auto *widget = qobject_cast<const QWidget *>(child);
         if (!widget || !widget->isVisible() || widget->isWindow())

@@ -48,15 +48,27 @@ public:
     // ends, as those the message hid do.
     void SetFieldShown(QWidget *field, bool shown);
 
+    // The bar's own text (a window's status text, a chooser's folder): a
+    // field of the bar, not a message, so that it stays. The status tip
+    // of the menu item or button under the pointer shows in its place for
+    // as long as the pointer rests there, and the text is back after; a
+    // text written meanwhile shows then too. Hidden while empty.
+    void SetText(const QString &text);
+    QString Text() const;
+
     // The current message as the bar shows it in its width now (empty
     // without a message).
     QString ShownMessage() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QRect messageRoom() const;
+
+    // The field of SetText, made on its first text; a child of the bar.
+    ElidedLabel *m_text = nullptr;
 };
 
 } // namespace vorem::shell

@@ -7,6 +7,7 @@
 #include "platform/core/world/e_World.h"
 #include "platform/display/e_Page.h"
 #include "platform/editing/editors/t_GraphicEditor.h"
+#include "platform/forms/t_MapView.h"
 #include "platform/layout/rasters/ui/t_RasterManipulator.h"
 #include "platform/layout/rasters/RasterResampling.h"
 #include "platform/port/ui/Host.h"
@@ -340,9 +341,11 @@ void TRasterTransformer::SetZoom(const QString &how)
     } else if (how == QLatin1String("1")) {
         setView(CenterX, CenterY, 1);
     } else if (how == QLatin1String("IN")) {
-        setView(CenterX, CenterY, Scale * 0.75);
+        // One zoom step as the map window's, in and out alike: a step in
+        // and a step out return to the scale.
+        setView(CenterX, CenterY, Scale / mapview::kZoomStep);
     } else {
-        setView(CenterX, CenterY, Scale * 1.5);
+        setView(CenterX, CenterY, Scale * mapview::kZoomStep);
     }
 }
 

@@ -122,6 +122,9 @@ public:
     QString FileName() const { return m_fileName; }
     void SetFileName(const QString &file) { m_fileName = file; }
     void SetDoOpen(bool on);
+    // "ALL" the whole picture, "1" one picture pixel a view pixel, "IN"
+    // one zoom step in (the map window's step), any other text one out;
+    // the centre kept.
     void SetZoom(const QString &how);
     void SetWaitForCoords(bool on);
     void SetDoTransform(bool on);

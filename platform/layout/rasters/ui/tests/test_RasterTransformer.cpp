@@ -247,10 +247,15 @@ TEST_F(RasterTransformerTest, OpeningShowsThePictureAndZoomsKeepTheCentre)
     EXPECT_EQ(tool->CenterX, 100);
     EXPECT_EQ(tool->CenterY, 75);
     EXPECT_EQ(tool->ViewToPicture(form()->ViewWidth() / 2, tool->AddX), 100);
+    // One step in and one out, either way round, return to the scale.
     form()->b_ZoomIn->click();
-    EXPECT_DOUBLE_EQ(tool->Scale, 0.75);
+    EXPECT_DOUBLE_EQ(tool->Scale, 1 / 1.5);
     form()->b_ZoomOut->click();
-    EXPECT_DOUBLE_EQ(tool->Scale, 1.125); // 1.5, not 4/3, back
+    EXPECT_DOUBLE_EQ(tool->Scale, 1.0);
+    form()->b_ZoomOut->click();
+    EXPECT_DOUBLE_EQ(tool->Scale, 1.5);
+    form()->b_ZoomIn->click();
+    EXPECT_DOUBLE_EQ(tool->Scale, 1.0);
     EXPECT_EQ(tool->CenterX, 100);
     form()->b_ZoomAll->click();
     EXPECT_DOUBLE_EQ(tool->Scale, std::max(150.0 / form()->ViewHeight(), 200.0 / form()->ViewWidth()));
