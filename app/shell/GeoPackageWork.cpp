@@ -312,8 +312,10 @@ void TLesniMapaDoGPKG::DoIt()
     port::host().showMessage(QStringLiteral("%1: zapsán soubor %2%3.")
                                  .arg(caption, QDir::toNativeSeparators(e.FileName()),
                                       e.Disagreements() > 0
-                                          ? QStringLiteral(" (mapa a plán se liší u %1 skupin, viz protokol)")
+                                          ? QStringLiteral(" (mapa a plán se liší u %1 %2, viz protokol)")
                                                 .arg(e.Disagreements())
+                                                .arg(e.Disagreements() == 1 ? QStringLiteral("skupiny")
+                                                                            : QStringLiteral("skupin"))
                                           : QString()),
                              caption, port::MsgIcon::Information);
 }
