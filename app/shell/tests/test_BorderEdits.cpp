@@ -713,11 +713,13 @@ protected:
                 return stand;
         return nullptr;
     }
-    // The area dialog of a new stand group answered as a forester fills it:
-    // the levels, then the stand group typed (its age class follows), OK.
-    // The captions of the dialogs go into `captions`.
-    void answerNewGroup(const QStringList &levels, const QString &group, QStringList &captions)
+    // "Plochování" clicked at the pixel, the area dialog of the new stand
+    // group answered as a forester fills it: the levels, then the stand
+    // group typed (its age degree follows), OK. Answers the captions of the
+    // dialogs shown.
+    QStringList formNewGroup(const QStringList &levels, const QString &group, QPoint at)
     {
+        QStringList captions;
         TPLUVOForm::SetModalAnswerer([levels, group, &captions](TPLUVOForm &f) {
             captions << f.Caption();
             auto *form = dynamic_cast<TLHCPDIalog_Form *>(&f);
@@ -730,6 +732,10 @@ protected:
             form->ed_SkupinaChange();
             return int(lhcStore);
         });
+        input->click(at);
+        settle();
+        TPLUVOForm::SetModalAnswerer(nullptr);
+        return captions;
     }
 
     WeakRef<TGraphicForm> map;
@@ -1099,12 +1105,7 @@ TEST_F(BorderEdits, CtrlDeleteOfAStandBorderIsRefusedAndTheBorderStaysAlsoAfterS
         EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join(u'|').toStdString();
         EXPECT_EQ(layer(QStringLiteral("SkupinyLinie"))->GetCount(), linesBefore - 1) << "deleted";
         choose(QStringLiteral("Editory"), QStringLiteral("Plochovani"));
-        QStringList captions;
-        answerNewGroup(levels, QStringLiteral("1"), captions);
-        input->click(inTheFirst);
-        settle();
-        TPLUVOForm::SetModalAnswerer(nullptr);
-        EXPECT_EQ(captions, QStringList{QStringLiteral("Nová skupina")});
+        EXPECT_EQ(formNewGroup(levels, QStringLiteral("1"), inTheFirst), QStringList{QStringLiteral("Nová skupina")});
         TElement *merged = groupOf(QStringLiteral("1A2/1"));
         ASSERT_TRUE(merged);
         ASSERT_EQ(ringsOf(merged).size(), 1u);
@@ -1151,12 +1152,7 @@ TEST_F(BorderEdits, ZrusitPlochuThenPlochovaniOfTheSameStandGroupDrawsItAsBefore
         ASSERT_FALSE(groupLeft) << "removed";
         ASSERT_EQ(whitePixels(picture(), QRect(label - QPoint(3, 3), label + QPoint(3, 3))), 49) << "the page shows";
 
-        QStringList captions;
-        answerNewGroup(levels, QStringLiteral("1"), captions);
-        input->click(at);
-        settle();
-        TPLUVOForm::SetModalAnswerer(nullptr);
-        EXPECT_EQ(captions, QStringList{QStringLiteral("Nová skupina")});
+        EXPECT_EQ(formNewGroup(levels, QStringLiteral("1"), at), QStringList{QStringLiteral("Nová skupina")});
         TElement *formed = groupOf(QStringLiteral("1A1/1"));
         ASSERT_TRUE(formed) << "the stand group is in the forest model again";
         ASSERT_EQ(ringsOf(formed).size(), 1u);
@@ -1200,14 +1196,8 @@ TEST_F(BorderEdits, OnALayerScriptsMapABordersEndAndTheBorderStayAndANewAreaIsDr
         if (e->GetName().contains(QStringLiteral("POROSTY.BLK")))
             (e->GetName().endsWith(QStringLiteral(" ARE")) ? areas : lines) = ElementAs<TEntity>(e);
     ASSERT_TRUE(areas && lines);
-    const auto areasSum = [&areas] {
-        double sum = 0;
-        for (TElement *e : areas->Children())
-            if (auto *o = ElementAs<TGeometryElement>(e))
-                if (auto *a = ElementAs<TAreaElement>(o->Geometry()))
-                    sum += std::abs(a->GetArea());
-        return sum;
-    };
+    // The stand areas are the areas of the stand block.
+    const auto areasSum = [&areas] { return standsArea(areas); };
     const double sumBefore = areasSum();
     ASSERT_GT(sumBefore, 1e6);
     choose(QStringLiteral("Editory"), QStringLiteral("EditorLinii"));
@@ -1276,13 +1266,8 @@ TEST_F(BorderEdits, OnALayerScriptsMapABordersEndAndTheBorderStayAndANewAreaIsDr
     input->click(at);
     settle();
     ASSERT_EQ(areas->GetCount(), count - 1) << "removed";
-    QStringList captions;
-    answerNewGroup({QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("A"),
-                    QStringLiteral("1")},
-                   QStringLiteral("3"), captions);
-    input->click(at);
-    settle();
-    TPLUVOForm::SetModalAnswerer(nullptr);
+    formNewGroup({QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("A"), QStringLiteral("1")},
+                 QStringLiteral("3"), at);
     ASSERT_EQ(areas->GetCount(), count) << "formed anew";
     EXPECT_NEAR(areasSum(), sumBefore, 0.01);
     input->key(vkF5, ssCtrl);
@@ -1550,11 +1535,7 @@ TEST_F(BorderEdits, ScreenPicture)
     EXPECT_TRUE(GrabScreenPicture(file.left(file.size() - 4) + QStringLiteral("-zrusit.png")));
     // "Plochování" at the same place, the same designation typed in the
     // area dialog ("-plochovani.png"): 1A1 filled and labelled as before.
-    QStringList captions;
-    answerNewGroup(levels, QStringLiteral("1"), captions);
-    input->click(inside);
-    settle();
-    TPLUVOForm::SetModalAnswerer(nullptr);
+    formNewGroup(levels, QStringLiteral("1"), inside);
     input->key(vkF5, ssCtrl);
     wait(1500);
     EXPECT_TRUE(GrabScreenPicture(file.left(file.size() - 4) + QStringLiteral("-plochovani.png")));

@@ -483,10 +483,7 @@ void TPolyLineAreaEditorNoFrame::putBackObjectsBeside(TGeometryElement *stored, 
             if (!layer)
                 continue;
             object->SetGeometry(area);
-            if (auto *rect = dynamic_cast<TRectEntity *>(layer))
-                rect->AddAndUpdateRect(object);
-            else
-                layer->AddElement(object);
+            AddToLayer(*layer, object);
             if (TEntity *held = m_takenOff.get())
                 held->RemoveElement(object);
         } else if (auto *multi = dynamic_cast<TMultiAreaElement *>(object->Geometry())) {
@@ -574,12 +571,8 @@ void TPolyLineAreaEditorNoFrame::On_tm_MouseUp(TPluvoMouseEvent *event, bool &ha
         const int result = editordialog::Result(dialog);
         if (result == editordialog::drStore) {
             auto *stored = dynamic_cast<TGeometryElement *>(dialog->Output());
-            if (stored && !stored->IsMyOwner(oldAreas)) {
-                if (auto *rect = dynamic_cast<TRectEntity *>(oldAreas))
-                    rect->AddAndUpdateRect(stored);
-                else
-                    oldAreas->AddElement(stored);
-            }
+            if (stored && !stored->IsMyOwner(oldAreas))
+                AddToLayer(*oldAreas, stored);
             if (formed)
                 putBackObjectsBeside(stored, Area());
             if (!AnnounceChange(stored, false))

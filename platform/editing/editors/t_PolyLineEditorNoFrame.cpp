@@ -369,10 +369,7 @@ void TPolyLineEditorNoFrame::StoreObject()
         RecalculateElement();
         stored = GElement() ? static_cast<TElement *>(GElement()) : poly;
         if (TEntity *level = m_actualLevel.get()) {
-            if (auto *rect = dynamic_cast<TRectEntity *>(level))
-                rect->AddAndUpdateRect(stored);
-            else
-                level->AddElement(stored);
+            AddToLayer(*level, stored);
         } else if (!NewObject()) {
             // A line whose layer is not found goes back to the container it
             // came from.
