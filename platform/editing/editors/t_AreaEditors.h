@@ -117,7 +117,7 @@ private:
     // The areas removed by "delete the area" leave the other map objects
     // of the layers beside the areas layer that draw them (stands whose
     // fill is their stand group's area), each the way the object clicked
-    // loses it, so that the map no longer draws them; `removed` remembers
+    // loses it, so that the map no longer draws them; `memory` remembers
     // them. Answers whether there were any, and their extent in `box`.
     struct RemovedArea;
     bool takeFromObjectsBeside(const std::vector<TElement *> &removed, TEntity *oldAreas, RemovedArea &memory,

@@ -672,7 +672,7 @@ void TPolyLineEditorNoFrame::finishNodeEnds()
     PostMsgToOwners(tm_ReviewByElement, around, true);
 }
 
-bool TPolyLineEditorNoFrame::RefuseDelete()
+bool TPolyLineEditorNoFrame::refuseDelete()
 {
     if (NewObject())
         return false;
@@ -681,7 +681,7 @@ bool TPolyLineEditorNoFrame::RefuseDelete()
         return false;
     port::showMessage(QStringLiteral("Linii nelze smazat: linie je hranicí ploch (počet: %1), které jsou z ní "
                                      "vytvořené. Bez ní by plochy zůstaly otevřené a linie by se přestala kreslit. "
-                                     "Chcete-li hranici odstranit, sloučte plochy po obou stranách: v Plochování je "
+                                     "Chcete-li hranici odstranit, slučte plochy po obou stranách: v Plochování je "
                                      "zrušte (Zrušit plochu), linii smažte a sloučenou plochu vytvořte znovu.")
                           .arg(areas.size()));
     return true;
@@ -690,7 +690,7 @@ bool TPolyLineEditorNoFrame::RefuseDelete()
 void TPolyLineEditorNoFrame::DeleteObject()
 {
     // The line stays in the editor, editing going on.
-    if (RefuseDelete())
+    if (refuseDelete())
         return;
     finishNodeEnds();
     TPolyLineEditor::DeleteObject();

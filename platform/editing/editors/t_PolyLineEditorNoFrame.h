@@ -124,7 +124,7 @@ private:
     // A chosen line bordering areas of the map is not deleted: they would
     // keep it as their border while the layer lost it. Tells the user why
     // and how to proceed.
-    bool RefuseDelete();
+    bool refuseDelete();
     // The layer's other lines whose boxes reach the point, each with what
     // the layer's tree holds of it.
     void linesAt(double x, double y, const std::function<void(TRectEntity *, TPolyLineElement *)> &visit);
