@@ -22,7 +22,15 @@
 //   refused, and so is leaving the editor with it; the stands stay whole
 //   (the sample and the copy).
 // - "Zrušit plochu" of a stand group takes its area off the map, the stand
-//   drawn with it too, also after a redraw.
+//   drawn with it too, also after a redraw; "Plochování" of the same stand
+//   group at its place brings the stand back, the map as before (the
+//   sample and the copy, also saved and opened again).
+// - Ctrl+Delete of a stand border is refused with the reason; the border
+//   stays in its layer and drawn, also saved and opened again (the sample
+//   and the copy).
+// - On the layer script's map of the sample's blocks: Backspace at a
+//   border's end on a node and Ctrl+Delete of the border are refused; an
+//   area removed and formed anew is drawn filled.
 // - Editors clicked twice at one place, the second press without a move:
 //   the second click acts on what the first left there.
 // - "Chybějící plochy" finds a hole planted as an old drag left one (a
@@ -61,7 +69,9 @@
 #include "app/shell/tests/ProgramDesktopTest.h"
 #include "app/shell/tests/entries/EntryCases.h"
 #include "gis/forest-editing/checks/e_ErrorElements.h"
+#include "gis/forest-editing/editors/t_LHCPDialog.h"
 #include "gis/forest-editing/editors/t_GisNoteEditor.h"
+#include "gis/models/forest/e_ForestUnits.h"
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/core/modelfile/ModelFileReader.h"
 #include "platform/core/modelfile/ModelFileWriter.h"
@@ -204,6 +214,33 @@ int whitePixels(const QImage &image, QRect area)
     return white;
 }
 
+// Dark pixels of the picture in the rectangle: the border lines are drawn
+// in a dark grey no stand's fill comes near.
+int darkPixels(const QImage &image, QRect area)
+{
+    int dark = 0;
+    area = area.intersected(image.rect());
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            dark += qRed(p) < 100 && qGreen(p) < 100 && qBlue(p) < 100;
+        }
+    return dark;
+}
+
+// Pixels in which two pictures of one size differ in the rectangle.
+int differingPixels(const QImage &one, const QImage &other, QRect area)
+{
+    if (one.size() != other.size())
+        return area.width() * area.height();
+    int differ = 0;
+    area = area.intersected(one.rect());
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            differ += one.pixel(x, y) != other.pixel(x, y);
+    return differ;
+}
+
 // The list's line of "Chybějící plochy" for an area of the lines without
 // a stand group.
 QString missingAreaText(double area)
@@ -230,6 +267,13 @@ protected:
                 const QString name = copyNames().value(sampleLayer, sampleLayer);
                 for (const auto &[caption, path] : layers)
                     if (caption == name)
+                        chosen.insert(role.role, path);
+                // A layer script's map names its layers after their blocks:
+                // the stand block's layer of the kind the role names.
+                const QString kind = role.role.contains(QStringLiteral("Lini"), Qt::CaseInsensitive) ? QStringLiteral(" LIN")
+                                                                                                     : QStringLiteral(" ARE");
+                for (const auto &[caption, path] : layers)
+                    if (!chosen.contains(role.role) && caption.endsWith(kind) && caption.contains(QStringLiteral("POROSTY.BLK")))
                         chosen.insert(role.role, path);
             }
             return true;
@@ -273,9 +317,12 @@ protected:
         return afterOpening();
     }
     // The copy, opened by "Soubor › Otevřít Projekt KYRu".
-    TGraphicForm *openCopy()
+    TGraphicForm *openCopy() { return openByMenu(programFolder() + QStringLiteral("les/Les.ZPR")); }
+    // The project file opened by "Soubor › Otevřít Projekt KYRu" (the open
+    // one again after it was saved).
+    TGraphicForm *openByMenu(const QString &projectFile)
     {
-        host.chosenFiles = {programFolder() + QStringLiteral("les/Les.ZPR")};
+        host.chosenFiles = {projectFile};
         QAction *open = desktop->Window()->findChild<QAction *>(QStringLiteral("a_OpenProject"));
         if (!open)
             return nullptr;
@@ -645,6 +692,52 @@ protected:
         return road;
     }
 
+    // Ctrl+S in the map window; then the project opened again by the menu,
+    // the whole map in view.
+    void saveAndReopen()
+    {
+        QAction *save = map->GraphicForm()->ExtendedWindow()->findChild<QAction *>(QStringLiteral("a_SaveProject"));
+        ASSERT_TRUE(save);
+        save->trigger();
+        settle();
+        ASSERT_FALSE(mainTool->Project()->Modified());
+        ASSERT_TRUE(openByMenu(mainTool->ProjectFileName()));
+        input->key(36);
+        settle();
+    }
+    // The stand of the stands' layer drawn with the area.
+    TGeometryElement *standDrawing(const TAreaElement *area) const
+    {
+        for (TElement *e : layer(QStringLiteral("Porosty"))->Children())
+            if (auto *stand = ElementAs<TGeometryElement>(e); stand && stand->Geometry() == area)
+                return stand;
+        return nullptr;
+    }
+    // "Plochování" clicked at the pixel, the area dialog of the new stand
+    // group answered as a forester fills it: the levels, then the stand
+    // group typed (its age degree follows), OK. Answers the captions of the
+    // dialogs shown.
+    QStringList formNewGroup(const QStringList &levels, const QString &group, QPoint at)
+    {
+        QStringList captions;
+        TPLUVOForm::SetModalAnswerer([levels, group, &captions](TPLUVOForm &f) {
+            captions << f.Caption();
+            auto *form = dynamic_cast<TLHCPDIalog_Form *>(&f);
+            if (!form)
+                return int(lhcCancel);
+            const char *names[] = {"ed_LHC", "ed_LS", "ed_Oddeleni", "ed_Dilec", "ed_Porost"};
+            for (int i = 0; i < levels.size() && i < 5; ++i)
+                form->SetText(QString::fromLatin1(names[i]), levels[i]);
+            form->SetText(QStringLiteral("ed_Skupina"), group);
+            form->ed_SkupinaChange();
+            return int(lhcStore);
+        });
+        input->click(at);
+        settle();
+        TPLUVOForm::SetModalAnswerer(nullptr);
+        return captions;
+    }
+
     WeakRef<TGraphicForm> map;
     std::unique_ptr<MapInputDriver> input;
     int roleQuestions = 0;
@@ -919,7 +1012,7 @@ TEST_F(BorderEdits, ZrusitPlochuTakesTheAreaOffTheMapAlsoAfterARedraw)
     TPLUVOForm::SetModalAnswerer(nullptr);
     EXPECT_EQ(captions, QStringList{QStringLiteral("Skupina")});
     EXPECT_FALSE(groupLeft) << "the stand group is freed";
-    EXPECT_FALSE(standLeft) << "the stand drawn with its area is gone";
+    EXPECT_TRUE(!standLeft || stands->IndexOf(standLeft.get()) < 0) << "the stand drawn with its area left its layer";
     EXPECT_NEAR(standsArea(stands), standsBefore - area, 0.01);
     for (const char *redraw : {"", "Home", "Ctrl+F5"}) {
         SCOPED_TRACE(redraw);
@@ -933,6 +1026,254 @@ TEST_F(BorderEdits, ZrusitPlochuTakesTheAreaOffTheMapAlsoAfterARedraw)
                 << "the page shows at " << p.x() << "," << p.y();
     }
     EXPECT_EQ(runChecks({QStringLiteral("ChybejiciPlochy")}), QStringList{missingAreaText(area)});
+}
+
+// Ctrl+Delete of the 1A2/1A3 border, on the sample and on the renamed
+// copy: the border clicked, Ctrl+Delete, Ctrl+Enter. The border of two
+// stands is not deleted: the message says why and how to merge the stands;
+// the line stays edited as it was and Ctrl+Enter stores it back into its
+// layer. The stands' area adds up as before, the stand groups tile the unit,
+// the checks find nothing, the border is drawn; saved with Ctrl+S and the
+// project opened again, the same. On the sample, then the merge the message
+// names: with both stand groups removed the line is deleted, and the area
+// they leave is formed as one stand group.
+TEST_F(BorderEdits, CtrlDeleteOfAStandBorderIsRefusedAndTheBorderStaysAlsoAfterSavingAndReopening)
+{
+    onTheSampleAndTheCopy([this](TPolyLineEditorNoFrame *editor, double standsBefore) {
+        TEntity *lines = layer(QStringLiteral("SkupinyLinie"));
+        const int linesBefore = lines->GetCount();
+        TPolyLineElement *line = borderBetween(QStringLiteral("1A2/1"), QStringLiteral("1A3/1"));
+        ASSERT_TRUE(line);
+        const std::vector<QPointF> before = verticesOf(line);
+        const QPointF middle = (before[0] + before[1]) / 2;
+        const auto drawnAt = [this](QPointF at) {
+            const QPoint p = input->pixelOf(at.x(), at.y());
+            return darkPixels(picture(), QRect(p - QPoint(2, 2), p + QPoint(2, 2)));
+        };
+        ASSERT_GT(drawnAt(middle), 0) << "the border drawn before";
+        input->click(input->pixelOf(middle.x(), middle.y()));
+        ASSERT_EQ(editor->PolyElement(), line) << "the border is taken";
+
+        host.clear();
+        input->key(vkDelete, ssCtrl);
+        settle();
+        expectMessages(1, QStringLiteral("Linii nelze smazat: linie je hranicí ploch (počet: 2)"));
+        EXPECT_TRUE(host.messages().value(0).contains(QStringLiteral("Zrušit plochu"))) << "how to merge the stands";
+        EXPECT_EQ(editor->PolyElement(), line) << "still edited";
+        EXPECT_EQ(verticesOf(line), before);
+        input->key(vkReturn, ssCtrl);
+        settle();
+        EXPECT_EQ(editor->PolyElement(), nullptr) << "stored";
+        EXPECT_EQ(lines->GetCount(), linesBefore);
+        EXPECT_EQ(borderBetween(QStringLiteral("1A2/1"), QStringLiteral("1A3/1")), line) << "in its layer";
+        expectStandsWhole(standsBefore);
+        EXPECT_GT(drawnAt(middle), 0) << "the border drawn";
+
+        ASSERT_NO_FATAL_FAILURE(saveAndReopen());
+        EXPECT_EQ(layer(QStringLiteral("SkupinyLinie"))->GetCount(), linesBefore);
+        TPolyLineElement *again = borderBetween(QStringLiteral("1A2/1"), QStringLiteral("1A3/1"));
+        ASSERT_TRUE(again) << "the border of both stands, read back";
+        EXPECT_EQ(verticesOf(again), before);
+        expectStandsWhole(standsBefore);
+        EXPECT_GT(drawnAt(middle), 0) << "the border drawn after reopening";
+        if (layer(QStringLiteral("Porosty"))->GetName() != QStringLiteral("Porosty"))
+            return;
+
+        // The road the message gives, on the sample: both stand groups
+        // removed with "Zrušit plochu", the line is no border of an area
+        // and Ctrl+Delete deletes it; the merged area formed as 1A2/1 is
+        // drawn by 1A2's stand, the stands adding up as before.
+        auto *kept = ElementAs<Tgis_PorostniSkupina>(groupOf(QStringLiteral("1A2/1")));
+        ASSERT_TRUE(kept);
+        const QStringList levels{kept->Get_LHC()->GetName(), kept->Get_LS()->GetName(), QStringLiteral("1"),
+                                 QStringLiteral("A"), QStringLiteral("2")};
+        choose(QStringLiteral("Editory"), QStringLiteral("Plochovani"));
+        const QPoint inTheFirst = insidePixel(QStringLiteral("1A2/1"));
+        TPLUVOForm::SetModalAnswerer([](TPLUVOForm &) { return int(lhcDeleteArea); });
+        for (const char *removed : {"1A2/1", "1A3/1"}) {
+            input->click(insidePixel(QString::fromLatin1(removed)));
+            settle();
+        }
+        TPLUVOForm::SetModalAnswerer(nullptr);
+        ASSERT_FALSE(groupOf(QStringLiteral("1A3/1")));
+        choose(QStringLiteral("Editory"), QStringLiteral("EditorLinii"));
+        input->click(input->pixelOf(middle.x(), middle.y()));
+        ASSERT_EQ(lineEditor()->PolyElement(), again) << "the line is taken";
+        host.clear();
+        input->key(vkDelete, ssCtrl);
+        settle();
+        EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join(u'|').toStdString();
+        EXPECT_EQ(layer(QStringLiteral("SkupinyLinie"))->GetCount(), linesBefore - 1) << "deleted";
+        choose(QStringLiteral("Editory"), QStringLiteral("Plochovani"));
+        EXPECT_EQ(formNewGroup(levels, QStringLiteral("1"), inTheFirst), QStringList{QStringLiteral("Nová skupina")});
+        TElement *merged = groupOf(QStringLiteral("1A2/1"));
+        ASSERT_TRUE(merged);
+        ASSERT_EQ(ringsOf(merged).size(), 1u);
+        TGeometryElement *drawing = standDrawing(ringsOf(merged)[0]);
+        ASSERT_TRUE(drawing) << "a stand draws the merged area";
+        EXPECT_EQ(drawing->GetName(), QStringLiteral("1A2"));
+        expectStandsWhole(standsBefore);
+    });
+}
+
+// "Zrušit plochu" of 1A1, then "Plochování" at the same place with the
+// same designation typed in the area dialog (LHC, LS, 1, A, 1, stand group
+// 1), on the sample and on the renamed copy: the stand group is in the
+// forest model again, and the stand that drew it is back in the stands'
+// layer with the new area; the map shows 1A1 filled and labelled as in the
+// picture taken before the removal, pixel for pixel, also after Ctrl+F5;
+// the stands' area adds up as before and the checks find nothing. Saved and
+// opened again, the same picture.
+TEST_F(BorderEdits, ZrusitPlochuThenPlochovaniOfTheSameStandGroupDrawsItAsBefore)
+{
+    onTheSampleAndTheCopy([this](TPolyLineEditorNoFrame *, double standsBefore) {
+        auto *group = ElementAs<Tgis_PorostniSkupina>(groupOf(QStringLiteral("1A1/1")));
+        ASSERT_TRUE(group);
+        const QStringList levels{group->Get_LHC()->GetName(), group->Get_LS()->GetName(), QStringLiteral("1"),
+                                 QStringLiteral("A"), QStringLiteral("1")};
+        ASSERT_EQ(ringsOf(group).size(), 1u);
+        TPolyLineAreaElement *ring = ringsOf(group)[0];
+        TGeometryElement *stand = standDrawing(ring);
+        ASSERT_TRUE(stand);
+        const QString standName = stand->GetName();
+        const WeakRef<TElement> groupLeft(group);
+        choose(QStringLiteral("Editory"), QStringLiteral("Plochovani"));
+        const QImage before = picture();
+        const QRect box = QRect(input->pixelOf(ring->MinX(), ring->MaxY()), input->pixelOf(ring->MaxX(), ring->MinY()))
+                              .normalized()
+                              .adjusted(-3, -3, 3, 3);
+        // Halfway from the label to the ring's first vertex.
+        const QPoint label = input->pixelOf(ring->AbsRefX(), ring->AbsRefY());
+        const QPoint at = input->pixelOf((ring->AbsRefX() + ring->GetX(0)) / 2, (ring->AbsRefY() + ring->GetY(0)) / 2);
+
+        TPLUVOForm::SetModalAnswerer([](TPLUVOForm &) { return int(lhcDeleteArea); });
+        input->click(at);
+        settle();
+        ASSERT_FALSE(groupLeft) << "removed";
+        ASSERT_EQ(whitePixels(picture(), QRect(label - QPoint(3, 3), label + QPoint(3, 3))), 49) << "the page shows";
+
+        EXPECT_EQ(formNewGroup(levels, QStringLiteral("1"), at), QStringList{QStringLiteral("Nová skupina")});
+        TElement *formed = groupOf(QStringLiteral("1A1/1"));
+        ASSERT_TRUE(formed) << "the stand group is in the forest model again";
+        ASSERT_EQ(ringsOf(formed).size(), 1u);
+        TGeometryElement *back = standDrawing(ringsOf(formed)[0]);
+        ASSERT_TRUE(back) << "the stand draws the new area";
+        EXPECT_EQ(back->GetName(), standName);
+        EXPECT_NEAR(standsArea(layer(QStringLiteral("Porosty"))), standsBefore, 0.01);
+        for (const bool redraw : {false, true}) {
+            SCOPED_TRACE(redraw ? "after Ctrl+F5" : "as stored");
+            if (redraw)
+                input->key(vkF5, ssCtrl);
+            settle();
+            EXPECT_EQ(differingPixels(picture(), before, box), 0) << "filled and labelled as before";
+        }
+        expectStandsWhole(standsBefore);
+
+        ASSERT_NO_FATAL_FAILURE(saveAndReopen());
+        ASSERT_TRUE(groupOf(QStringLiteral("1A1/1")));
+        EXPECT_TRUE(standDrawing(ringsOf(groupOf(QStringLiteral("1A1/1")))[0])) << "read back";
+        EXPECT_EQ(differingPixels(picture(), before, box), 0) << "read back as before";
+        expectStandsWhole(standsBefore);
+    });
+}
+
+// The layer script's map of the sample's blocks ("vorem --map Vzor.lay"):
+// its stand block's lines are the borders of its stand areas. A border
+// between two areas whose end is a node of other borders, clicked:
+// Backspace at its end and Ctrl+Delete are refused with their reasons, the
+// line as it was; Ctrl+Enter stores it, the areas add up as before. Then an
+// area removed by "Zrušit plochu" and formed anew with the area dialog:
+// there is no stands' layer beside the areas; the new stand group in the
+// areas layer is drawn, filled (no page showing through), the areas adding
+// up as before.
+TEST_F(BorderEdits, OnALayerScriptsMapABordersEndAndTheBorderStayAndANewAreaIsDrawnFilled)
+{
+    map = vorem::shell::OpenStartMap(*mainTool, programFolder() + QStringLiteral("vzor/Vzor.lay"),
+                                     programFolder() + QStringLiteral("vzor"));
+    ASSERT_TRUE(afterOpening());
+    TEntity *areas = nullptr, *lines = nullptr;
+    for (TElement *e : modelData()->Children())
+        if (e->GetName().contains(QStringLiteral("POROSTY.BLK")))
+            (e->GetName().endsWith(QStringLiteral(" ARE")) ? areas : lines) = ElementAs<TEntity>(e);
+    ASSERT_TRUE(areas && lines);
+    // The stand areas are the areas of the stand block.
+    const auto areasSum = [&areas] { return standsArea(areas); };
+    const double sumBefore = areasSum();
+    ASSERT_GT(sumBefore, 1e6);
+    choose(QStringLiteral("Editory"), QStringLiteral("EditorLinii"));
+    TPolyLineEditorNoFrame *editor = lineEditor();
+    ASSERT_TRUE(editor);
+    ASSERT_EQ(editor->Level(), lines);
+
+    // A border of two areas, of three vertices or more, whose last vertex
+    // is where other borders end.
+    TPolyLineElement *border = nullptr;
+    for (TElement *e : lines->Children()) {
+        TPolyLineElement *l = lineOf(e);
+        if (!l || l->GetCoordsCount() < 3 || border)
+            continue;
+        int rings = 0;
+        for (int i = 0; i < l->GetOwnersCount(); ++i)
+            rings += ElementAs<TPolyLineAreaElement>(l->GetOwnerEntity(i)) != nullptr;
+        const QPointF end(l->GetX(l->GetCoordsCount() - 1), l->GetY(l->GetCoordsCount() - 1));
+        int ending = 0;
+        for (TElement *o : lines->Children())
+            if (TPolyLineElement *other = lineOf(o); other && other != l)
+                for (int i : {0, other->GetCoordsCount() - 1})
+                    ending += QPointF(other->GetX(i), other->GetY(i)) == end;
+        if (rings == 2 && ending >= 2)
+            border = l;
+    }
+    ASSERT_TRUE(border);
+    const std::vector<QPointF> before = verticesOf(border);
+    const double margin = 80;
+    map->Projection()->SetModelView(TDoubleRect{border->MinX() - margin, border->MinY() - margin,
+                                                border->MaxX() + margin, border->MaxY() + margin});
+    map->DoIt();
+    settle();
+    input->click(input->pixelOf((before[0].x() + before[1].x()) / 2, (before[0].y() + before[1].y()) / 2));
+    ASSERT_EQ(editor->PolyElement(), border) << "the border is taken";
+    host.clear();
+    input->key(vkBack);
+    expectMessages(1, QStringLiteral("Koncový bod nelze smazat: linie je hranicí ploch"));
+    host.clear();
+    input->key(vkDelete, ssCtrl);
+    expectMessages(1, QStringLiteral("Linii nelze smazat: linie je hranicí ploch (počet: 2)"));
+    EXPECT_EQ(verticesOf(border), before);
+    input->key(vkReturn, ssCtrl);
+    settle();
+    EXPECT_EQ(editor->PolyElement(), nullptr) << "stored";
+    bool inLayer = false;
+    for (TElement *e : lines->Children())
+        inLayer = inLayer || lineOf(e) == border;
+    EXPECT_TRUE(inLayer);
+    EXPECT_NEAR(areasSum(), sumBefore, 0.01);
+
+    // The area beside the border's first segment removed and formed anew.
+    TPolyLineAreaElement *ring = nullptr;
+    for (int i = 0; i < border->GetOwnersCount() && !ring; ++i)
+        ring = ElementAs<TPolyLineAreaElement>(border->GetOwnerEntity(i));
+    ASSERT_TRUE(ring);
+    // A point inside it, from the middle of its box outwards.
+    double x = 0, y = (ring->MinY() + ring->MaxY()) / 2;
+    for (int k = 0; k < 32 && !ring->XYIsInside(x, y); ++k)
+        x = ring->MinX() + (ring->MaxX() - ring->MinX()) * (k % 2 ? 32 - k / 2 - 1 : 32 + k / 2) / 64;
+    ASSERT_TRUE(ring->XYIsInside(x, y));
+    choose(QStringLiteral("Editory"), QStringLiteral("Plochovani"));
+    const int count = areas->GetCount();
+    const QPoint at = input->pixelOf(x, y);
+    TPLUVOForm::SetModalAnswerer([](TPLUVOForm &) { return int(lhcDeleteArea); });
+    input->click(at);
+    settle();
+    ASSERT_EQ(areas->GetCount(), count - 1) << "removed";
+    formNewGroup({QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("A"), QStringLiteral("1")},
+                 QStringLiteral("3"), at);
+    ASSERT_EQ(areas->GetCount(), count) << "formed anew";
+    EXPECT_NEAR(areasSum(), sumBefore, 0.01);
+    input->key(vkF5, ssCtrl);
+    settle();
+    const QPoint shown = input->pixelOf(x, y);
+    EXPECT_EQ(whitePixels(picture(), QRect(shown - QPoint(3, 3), shown + QPoint(3, 3))), 0) << "filled";
 }
 
 // A line of the stand-group borders ending 14.6 m from the 1A2/1A3 border,
@@ -1101,8 +1442,10 @@ TEST_F(BorderEdits, ASecondClickInPlaceActsOnWhatTheFirstLeftThere)
 // stored, the screen grabbed (VOREM_BORDER_EDITS_PICTURE), then once more
 // with the map zoomed to the place ("-zoom.png"); a border's end at a node
 // of three lines dragged and the node grabbed from close by ("-end.png");
-// the Backspace road on the 1B2/1B3 border ("-backspace.png") and
-// "Zrušit plochu" of 1A1 ("-zrusit.png").
+// the Backspace road on the 1B2/1B3 border ("-backspace.png"), "Zrušit
+// plochu" of 1A1 ("-zrusit.png"), "Plochování" of it again
+// ("-plochovani.png") and the refused Ctrl+Delete of the 1A2/1A3 border
+// ("-ctrldelete.png").
 TEST_F(BorderEdits, ScreenPicture)
 {
     const QString file = qEnvironmentVariable("VOREM_BORDER_EDITS_PICTURE");
@@ -1178,13 +1521,39 @@ TEST_F(BorderEdits, ScreenPicture)
     map->DoIt();
     wait(500);
     choose(QStringLiteral("Editory"), QStringLiteral("Plochovani"));
+    auto *group = ElementAs<Tgis_PorostniSkupina>(groupOf(QStringLiteral("1A1/1")));
+    ASSERT_TRUE(group);
+    const QStringList levels{group->Get_LHC()->GetName(), group->Get_LS()->GetName(), QStringLiteral("1"),
+                             QStringLiteral("A"), QStringLiteral("1")};
+    const QPoint inside = insidePixel(QStringLiteral("1A1/1"));
     TPLUVOForm::SetModalAnswerer([](TPLUVOForm &) { return 3; });
-    input->click(insidePixel(QStringLiteral("1A1/1")));
+    input->click(inside);
     settle();
     TPLUVOForm::SetModalAnswerer(nullptr);
     input->key(vkF5, ssCtrl);
     wait(1500);
     EXPECT_TRUE(GrabScreenPicture(file.left(file.size() - 4) + QStringLiteral("-zrusit.png")));
+    // "Plochování" at the same place, the same designation typed in the
+    // area dialog ("-plochovani.png"): 1A1 filled and labelled as before.
+    formNewGroup(levels, QStringLiteral("1"), inside);
+    input->key(vkF5, ssCtrl);
+    wait(1500);
+    EXPECT_TRUE(GrabScreenPicture(file.left(file.size() - 4) + QStringLiteral("-plochovani.png")));
+    // Ctrl+Delete of the 1A2/1A3 border, refused, then Ctrl+Enter; the
+    // border grabbed from close by ("-ctrldelete.png"): the line drawn
+    // between the two stands' fills.
+    choose(QStringLiteral("Editory"), QStringLiteral("EditorLinii"));
+    TPolyLineElement *kept = borderBetween(QStringLiteral("1A2/1"), QStringLiteral("1A3/1"));
+    ASSERT_TRUE(kept);
+    map->Projection()->SetModelView(
+        TDoubleRect{kept->MinX() - 150, kept->MinY() - 60, kept->MaxX() + 150, kept->MaxY() + 60});
+    map->DoIt();
+    wait(500);
+    input->click(input->pixelOf((kept->GetX(0) + kept->GetX(1)) / 2, (kept->GetY(0) + kept->GetY(1)) / 2));
+    input->key(vkDelete, ssCtrl);
+    input->key(vkReturn, ssCtrl);
+    wait(1500);
+    EXPECT_TRUE(GrabScreenPicture(file.left(file.size() - 4) + QStringLiteral("-ctrldelete.png")));
 }
 
 } // namespace borderedits

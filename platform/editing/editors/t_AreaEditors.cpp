@@ -3,9 +3,11 @@
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/display/e_Page.h"
 #include "platform/editing/editors/EditorDialog.h"
+#include "platform/editing/editors/MapAreaObjects.h"
 #include "platform/geometry/areas/t_AreasFromLines.h"
 #include "platform/geometry/shapes/e_GECollections.h"
 #include "platform/geometry/shapes/e_PolyLineAreaElement.h"
+#include "platform/geometry/spatial/e_QTree.h"
 #include "platform/geometry/spatial/t_LineExtractor.h"
 #include "platform/geometry/spatial/t_PickUpGeometry.h"
 
@@ -357,19 +359,6 @@ void TPolyLineAreaEditorNoFrame::PrepareAreas()
 
 namespace {
 
-// Whether the map object lies in a layer held where the areas layer is held
-// (a layer of the same map data); the error elements of the checks, which
-// share the geometry they report, lie in none.
-bool inLayerBeside(const TElement *object, const TEntity *layer)
-{
-    for (int i = 0; i < object->GetOwnersCount(); ++i)
-        if (const TElement *holder = object->GetOwnerEntity(i))
-            for (int j = 0; j < holder->GetOwnersCount(); ++j)
-                if (const TElement *data = holder->GetOwnerEntity(j); data && layer->IsMyOwner(data))
-                    return true;
-    return false;
-}
-
 // Takes the map object out of every container that holds it and frees it.
 void freeEverywhere(TGeometryElement *object)
 {
@@ -379,43 +368,63 @@ void freeEverywhere(TGeometryElement *object)
         delete object;
 }
 
+// The containers holding the element that say where it belongs (a stand
+// group's stand): not the areas layer, the tools and their quadtrees.
+std::vector<WeakRef<TElement>> containersOf(const TElement *element, const TEntity *areas)
+{
+    std::vector<WeakRef<TElement>> containers;
+    for (int i = 0; i < element->GetOwnersCount(); ++i)
+        if (TElement *owner = element->GetOwnerEntity(i);
+            owner && owner != areas && !owner->Is<TTool>() && !owner->Is<TQTree>())
+            containers.emplace_back(owner);
+    return containers;
+}
+
+// The layer holding the map object: its first container that is neither
+// a quadtree nor a tool.
+TEntity *layerOf(const TElement *object)
+{
+    for (int i = 0; i < object->GetOwnersCount(); ++i)
+        if (auto *layer = dynamic_cast<TEntity *>(object->GetOwnerEntity(i));
+            layer && !layer->Is<TTool>() && !layer->Is<TQTree>())
+            return layer;
+    return nullptr;
+}
+
+TDoubleRect unite(const TDoubleRect &a, const TDoubleRect &b)
+{
+    return {std::min(a.MinX, b.MinX), std::min(a.MinY, b.MinY), std::max(a.MaxX, b.MaxX), std::max(a.MaxY, b.MaxY)};
+}
+
 } // namespace
 
 bool TPolyLineAreaEditorNoFrame::takeFromObjectsBeside(const std::vector<TElement *> &removed, TEntity *oldAreas,
-                                                       TDoubleRect &box)
+                                                       RemovedArea &memory, TDoubleRect &box)
 {
     TGeometryElement *deleted = GArea();
     if (!oldAreas || !deleted)
         return false;
     // The objects drawing an area removed (its own or a part of their
-    // multi-area), and the multi-area that holds it.
+    // multi-area), with the area.
     std::vector<std::pair<WeakRef<TGeometryElement>, WeakRef<TElement>>> drawing;
     for (TElement *area : removed)
-        for (int i = 0; i < area->GetOwnersCount(); ++i) {
-            TElement *owner = area->GetOwnerEntity(i);
-            auto *object = dynamic_cast<TGeometryElement *>(owner);
-            auto *multi = dynamic_cast<TMultiAreaElement *>(owner);
-            for (int j = 0; multi && !object && j < multi->GetOwnersCount(); ++j)
-                if (auto *holder = dynamic_cast<TGeometryElement *>(multi->GetOwnerEntity(j));
-                    holder && holder->Geometry() == multi)
-                    object = holder;
-            if (!object || object == deleted || !inLayerBeside(object, oldAreas) ||
-                std::any_of(drawing.begin(), drawing.end(), [object](const auto &d) { return d.first.get() == object; }))
-                continue;
-            drawing.emplace_back(object, area);
-        }
+        ForEachObjectDrawing(area, [&](TGeometryElement *object) {
+            if (object != deleted && LiesInLayerBeside(object, oldAreas) &&
+                std::none_of(drawing.begin(), drawing.end(), [object](const auto &d) { return d.first.get() == object; }))
+                drawing.emplace_back(object, area);
+        });
     bool any = false;
     for (const auto &[held, area] : drawing) {
         TGeometryElement *object = held.get();
         if (!object || !area)
             continue;
         const TDoubleRect was{object->MinX(), object->MinY(), object->MaxX(), object->MaxY()};
-        box = any ? TDoubleRect{std::min(box.MinX, was.MinX), std::min(box.MinY, was.MinY),
-                                std::max(box.MaxX, was.MaxX), std::max(box.MaxY, was.MaxY)}
-                  : was;
+        box = any ? unite(box, was) : was;
         any = true;
         // As the object clicked loses it: a part of several, the geometry
-        // alone, or the object with it.
+        // alone, or the object leaves its layers; the editor keeps it,
+        // without the area, to put back should the area be formed again.
+        TakenOff taken{object, layerOf(object), false};
         auto *multi = dynamic_cast<TMultiAreaElement *>(object->Geometry());
         if (multi && multi != area.get() && multi->GetCount() > 1) {
             multi->FreeElement(area.get());
@@ -423,10 +432,69 @@ bool TPolyLineAreaEditorNoFrame::takeFromObjectsBeside(const std::vector<TElemen
         } else if (m_killGeometryOnly) {
             object->SetGeometry(nullptr);
         } else {
-            freeEverywhere(object);
+            RemoveElementOwners(object);
+            object->SetGeometry(nullptr);
+            m_takenOff.getOrCreate(*this, QStringLiteral("Zrušené plochy"))->AddElement(object);
+            taken.kept = true;
         }
+        memory.drawing.push_back(taken);
     }
     return any;
+}
+
+void TPolyLineAreaEditorNoFrame::putBackObjectsBeside(TGeometryElement *stored, TAreaElement *area)
+{
+    if (!stored || !area)
+        return;
+    // The entries whose layers are gone (another project opened) go, with
+    // the objects kept for them.
+    std::erase_if(m_removed, [this](const RemovedArea &r) {
+        if (std::any_of(r.drawing.begin(), r.drawing.end(),
+                        [](const TakenOff &t) { return t.object && (!t.kept || t.layer); }))
+            return false;
+        for (const TakenOff &t : r.drawing)
+            if (TEntity *held = m_takenOff.get(); held && t.object && t.kept)
+                held->FreeElement(t.object.get());
+        return true;
+    });
+    const auto same = [&](const RemovedArea &r) {
+        return r.kind == &stored->classInfo() && r.name == stored->GetName() && !r.containers.empty() &&
+               std::all_of(r.containers.begin(), r.containers.end(),
+                           [stored](const WeakRef<TElement> &c) { return c && stored->IsMyOwner(c.get()); }) &&
+               area->XYIsInside(r.insideX, r.insideY);
+    };
+    const auto found = std::find_if(m_removed.begin(), m_removed.end(), same);
+    if (found == m_removed.end())
+        return;
+    const RemovedArea removed = *found;
+    m_removed.erase(found);
+    if (area->XYIsInside(removed.refX, removed.refY)) {
+        area->SetAbsRefX(removed.refX);
+        area->SetAbsRefY(removed.refY);
+    }
+    for (const auto &[name, value] : removed.codes)
+        stored->SetPropertyStringByName(name, value);
+    for (const TakenOff &t : removed.drawing) {
+        TGeometryElement *object = t.object.get();
+        if (!object)
+            continue;
+        if (t.kept) {
+            TEntity *layer = t.layer.get();
+            if (!layer)
+                continue;
+            object->SetGeometry(area);
+            AddToLayer(*layer, object);
+            if (TEntity *held = m_takenOff.get())
+                held->RemoveElement(object);
+        } else if (auto *multi = dynamic_cast<TMultiAreaElement *>(object->Geometry())) {
+            multi->AddElement(area);
+            multi->ResetAndUpdate();
+        } else if (!object->Geometry()) {
+            object->SetGeometry(area);
+        }
+        if (auto *layer = dynamic_cast<TRectEntity *>(layerOf(object)))
+            layer->GetRect()->UpdateByRectangle(object->GetRect());
+    }
 }
 
 void TPolyLineAreaEditorNoFrame::XORDraw()
@@ -489,6 +557,7 @@ void TPolyLineAreaEditorNoFrame::On_tm_MouseUp(TPluvoMouseEvent *event, bool &ha
     }
     TPluvoDialog *dialog = Dialog();
     if (Area() && dialog) {
+        const bool formed = !GArea();
         XORDraw();
         dialog->SetInput(Area());
         dialog->SetOutput(GArea());
@@ -502,12 +571,10 @@ void TPolyLineAreaEditorNoFrame::On_tm_MouseUp(TPluvoMouseEvent *event, bool &ha
         const int result = editordialog::Result(dialog);
         if (result == editordialog::drStore) {
             auto *stored = dynamic_cast<TGeometryElement *>(dialog->Output());
-            if (stored && !stored->IsMyOwner(oldAreas)) {
-                if (auto *rect = dynamic_cast<TRectEntity *>(oldAreas))
-                    rect->AddAndUpdateRect(stored);
-                else
-                    oldAreas->AddElement(stored);
-            }
+            if (stored && !stored->IsMyOwner(oldAreas))
+                AddToLayer(*oldAreas, stored);
+            if (formed)
+                putBackObjectsBeside(stored, Area());
             if (!AnnounceChange(stored, false))
                 return;
         } else if (result == editordialog::drDeleteLine && GArea()) {
@@ -526,8 +593,27 @@ void TPolyLineAreaEditorNoFrame::On_tm_MouseUp(TPluvoMouseEvent *event, bool &ha
                 if (multi)
                     removed.insert(removed.end(), multi->Children().begin(), multi->Children().end());
             }
+            // What goes is remembered: the element, where it belongs and a
+            // point inside the area, and what the layers beside lose.
+            TAreaElement *lost = onePart ? Area() : dynamic_cast<TAreaElement *>(g->Geometry());
+            if (!lost)
+                lost = Area();
+            RemovedArea memory{&g->classInfo(), g->GetName(), containersOf(g, oldAreas), m_x, m_y, m_x, m_y, {}, {}};
+            for (const char *code : {"Barva", "Znacka"})
+                if (const QString name = QString::fromLatin1(code); g->HasPropertyByName(name))
+                    memory.codes.emplace_back(name, g->GetPropertyStringByName(name));
+            if (lost) {
+                memory.refX = lost->AbsRefX();
+                memory.refY = lost->AbsRefY();
+                if (lost->XYIsInside(memory.refX, memory.refY)) {
+                    memory.insideX = memory.refX;
+                    memory.insideY = memory.refY;
+                }
+            }
             TDoubleRect neighbours{0, 0, 0, 0};
-            const bool others = takeFromObjectsBeside(removed, oldAreas, neighbours);
+            const bool others = takeFromObjectsBeside(removed, oldAreas, memory, neighbours);
+            if (others)
+                m_removed.push_back(std::move(memory));
             if (onePart) {
                 extent->SetByDoubleRect(boxOf(Area()));
                 TAreaElement *part = Area();
@@ -549,9 +635,7 @@ void TPolyLineAreaEditorNoFrame::On_tm_MouseUp(TPluvoMouseEvent *event, bool &ha
                     freeEverywhere(gone.get());
             }
             if (others)
-                extent->SetByDoubleRect(
-                    {std::min(extent->MinX(), neighbours.MinX), std::min(extent->MinY(), neighbours.MinY),
-                     std::max(extent->MaxX(), neighbours.MaxX), std::max(extent->MaxY(), neighbours.MaxY)});
+                extent->SetByDoubleRect(unite(boxOf(extent), neighbours));
             if (!AnnounceChange(extent, true))
                 return;
         }

@@ -11,6 +11,7 @@
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/shapes/e_GeometryElement.h"
 
+#include <utility>
 #include <vector>
 
 namespace pluvo {
@@ -116,9 +117,45 @@ private:
     // The areas removed by "delete the area" leave the other map objects
     // of the layers beside the areas layer that draw them (stands whose
     // fill is their stand group's area), each the way the object clicked
-    // loses it, so that the map no longer draws them; answers whether
-    // there were any, and their extent in `box`.
-    bool takeFromObjectsBeside(const std::vector<TElement *> &removed, TEntity *oldAreas, TDoubleRect &box);
+    // loses it, so that the map no longer draws them; `memory` remembers
+    // them. Answers whether there were any, and their extent in `box`.
+    struct RemovedArea;
+    bool takeFromObjectsBeside(const std::vector<TElement *> &removed, TEntity *oldAreas, RemovedArea &memory,
+                               TDoubleRect &box);
+    // What a deletion took off the map comes back when the same element
+    // (its class and name, under the same containers) is stored with a new
+    // area where the removed one lay: the objects beside draw the new area
+    // as they drew the old one, the area gets back its reference point and
+    // the element its own colour and symbol codes (a stand group its stand
+    // draws is not drawn itself).
+    void putBackObjectsBeside(TGeometryElement *stored, TAreaElement *area);
+
+    // A map object beside that lost a removed area: taken out of its layer
+    // and held by the editor without geometry, or still in its layer
+    // without that part or without geometry.
+    struct TakenOff {
+        WeakRef<TGeometryElement> object;
+        WeakRef<TEntity> layer;
+        bool kept = false;
+    };
+    struct RemovedArea {
+        // The element that held the area, and the containers that held it
+        // (its unit's place in its model), but for the layers and tools.
+        const ClassInfo *kind = nullptr;
+        QString name;
+        std::vector<WeakRef<TElement>> containers;
+        // A point inside the area, and its reference point.
+        double insideX = 0, insideY = 0;
+        double refX = 0, refY = 0;
+        // The colour and symbol codes the element was drawn with itself
+        // ("Barva", "Znacka", as the area renderers read them), those it
+        // has.
+        std::vector<std::pair<QString, QString>> codes;
+        std::vector<TakenOff> drawing;
+    };
+    std::vector<RemovedArea> m_removed;
+    // The objects taken out of their layers, held until they are put back.
+    ChildField<TEntity> m_takenOff;
 
     QString m_newAreasLevel;
     QString m_oldAreasLevel;

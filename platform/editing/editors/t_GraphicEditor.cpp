@@ -400,6 +400,14 @@ void TSimpleRectEditor::RegisterCursors()
     NewCursorname(QStringLiteral("SELECTPOINT"));
 }
 
+void AddToLayer(TEntity &layer, TElement *element)
+{
+    if (auto *rect = dynamic_cast<TRectEntity *>(&layer))
+        rect->AddAndUpdateRect(element);
+    else
+        layer.AddElement(element);
+}
+
 void UpdateAreasOfLines(const std::vector<TPolyLineElement *> &lines)
 {
     std::vector<WeakRef<TAreaElement>> areas;

@@ -72,6 +72,8 @@ void ReturnToFlashTool(TInterfaceTool &tool);
 // anew: an editor that stores moved lines calls it, so that no area keeps
 // the box or label point of its old border.
 void UpdateAreasOfLines(const std::vector<TPolyLineElement *> &lines);
+// Puts the element into the layer, a rect entity's box growing by it.
+void AddToLayer(TEntity &layer, TElement *element);
 
 // Holds `child` in `field` as a child of `owner` in place of the one held
 // before, which is freed (only detached when something else still owns

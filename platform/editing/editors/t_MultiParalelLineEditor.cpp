@@ -341,10 +341,7 @@ bool TMultiParalelLineEditor::addToLevel1(TTopolLineElement *line)
     if (!level1)
         return false;
     // A second level that is no rect entity still takes the line itself.
-    if (auto *rects = dynamic_cast<TRectEntity *>(level1))
-        rects->AddAndUpdateRect(line);
-    else
-        level1->AddElement(line);
+    AddToLayer(*level1, line);
     if (TRectEntityQTree *tree = m_levelQT1.get())
         tree->Add(line);
     return true;

@@ -173,10 +173,7 @@ void TPointEditor::putBack()
     TEntity *level = m_level.get();
     if (!point || !level)
         return;
-    if (auto *rects = dynamic_cast<TRectEntity *>(level))
-        rects->AddAndUpdateRect(point);
-    else
-        level->AddElement(point);
+    AddToLayer(*level, point);
     if (TRectEntityQTree *tree = m_levelQT.get())
         tree->Extend(point);
 }

@@ -624,10 +624,7 @@ QStringList TPolyElementEditor::PutBackHome(TElement *element)
     QStringList homes;
     for (const WeakRef<TEntity> &home : m_homes)
         if (TEntity *h = home.get(); h && h->IndexOf(element) < 0) {
-            if (auto *rect = dynamic_cast<TRectEntity *>(h))
-                rect->AddAndUpdateRect(element);
-            else
-                h->AddElement(element);
+            AddToLayer(*h, element);
             homes << h->GetName();
         }
     return homes;

@@ -3,6 +3,7 @@
 #include "platform/core/elements/MessageCodes.h"
 #include "platform/core/world/e_World.h"
 #include "platform/editing/editors/EditorDialog.h"
+#include "platform/editing/editors/MapAreaObjects.h"
 #include "platform/geometry/areas/t_ClearLines.h"
 #include "platform/geometry/shapes/e_GECollections.h"
 #include "platform/geometry/shapes/e_GeometryElement.h"
@@ -368,10 +369,7 @@ void TPolyLineEditorNoFrame::StoreObject()
         RecalculateElement();
         stored = GElement() ? static_cast<TElement *>(GElement()) : poly;
         if (TEntity *level = m_actualLevel.get()) {
-            if (auto *rect = dynamic_cast<TRectEntity *>(level))
-                rect->AddAndUpdateRect(stored);
-            else
-                level->AddElement(stored);
+            AddToLayer(*level, stored);
         } else if (!NewObject()) {
             // A line whose layer is not found goes back to the container it
             // came from.
@@ -490,13 +488,16 @@ void TPolyLineEditorNoFrame::linesAt(double x, double y,
 
 // ------------------------------------------------- borders of the areas
 
+std::vector<TPolyLineAreaElement *> TPolyLineEditorNoFrame::mapAreasOf(const TPolyElement *line) const
+{
+    const TEntity *layer = m_actualLevel.get() ? m_actualLevel.get() : m_level.get();
+    return MapAreasBorderedBy(line, layer);
+}
+
 void TPolyLineEditorNoFrame::rememberClosedBorders(TPolyElement *line)
 {
-    if (!line)
-        return;
-    for (int i = 0; i < line->GetOwnersCount(); ++i)
-        if (auto *ring = dynamic_cast<TPolyLineAreaElement *>(line->GetOwnerEntity(i));
-            ring && ring->BorderIsClosed(kNodeTolerance) &&
+    for (TPolyLineAreaElement *ring : mapAreasOf(line))
+        if (ring->BorderIsClosed(kNodeTolerance) &&
             std::none_of(m_closedBorders.begin(), m_closedBorders.end(),
                          [ring](const WeakRef<TPolyLineAreaElement> &known) { return known.get() == ring; }))
             m_closedBorders.emplace_back(ring);
@@ -541,9 +542,8 @@ bool TPolyLineEditorNoFrame::MayRemoveVertex(int index)
         return true;
     // A closed border of an area walks the line from node to node: its end
     // leaving the node opens the border.
-    for (int i = 0; i < poly->GetOwnersCount(); ++i)
-        if (auto *ring = dynamic_cast<TPolyLineAreaElement *>(poly->GetOwnerEntity(i));
-            ring && ring->BorderIsClosed(kNodeTolerance)) {
+    for (TPolyLineAreaElement *ring : mapAreasOf(poly))
+        if (ring->BorderIsClosed(kNodeTolerance)) {
             port::showMessage(QStringLiteral("Koncový bod nelze smazat: linie je hranicí ploch a její koncový bod je "
                                              "uzlem, ve kterém na ni navazují další hranice. Hranice mezi plochami by "
                                              "zůstala otevřená. Konec linie lze přesunout tažením, uzel se posune s ním."));
@@ -672,8 +672,26 @@ void TPolyLineEditorNoFrame::finishNodeEnds()
     PostMsgToOwners(tm_ReviewByElement, around, true);
 }
 
+bool TPolyLineEditorNoFrame::refuseDelete()
+{
+    if (NewObject())
+        return false;
+    const std::vector<TPolyLineAreaElement *> areas = mapAreasOf(PolyElement());
+    if (areas.empty())
+        return false;
+    port::showMessage(QStringLiteral("Linii nelze smazat: linie je hranicí ploch (počet: %1), které jsou z ní "
+                                     "vytvořené. Bez ní by plochy zůstaly otevřené a linie by se přestala kreslit. "
+                                     "Chcete-li hranici odstranit, slučte plochy po obou stranách: v Plochování je "
+                                     "zrušte (Zrušit plochu), linii smažte a sloučenou plochu vytvořte znovu.")
+                          .arg(areas.size()));
+    return true;
+}
+
 void TPolyLineEditorNoFrame::DeleteObject()
 {
+    // The line stays in the editor, editing going on.
+    if (refuseDelete())
+        return;
     finishNodeEnds();
     TPolyLineEditor::DeleteObject();
 }

@@ -10,6 +10,7 @@
 #include "platform/geometry/spatial/e_QTree.h"
 
 #include <functional>
+#include <vector>
 
 namespace pluvo {
 
@@ -113,9 +114,17 @@ private:
     // The ends at the node where the vertex lies, once per vertex an edit
     // drags.
     void gatherNodeEnds(T2DCoordinate *leader);
+    // The areas of the map bordered by the line: those drawn by a map
+    // object in a layer beside the line's (an area the area editor only
+    // formed, or a check's error element, is none).
+    std::vector<TPolyLineAreaElement *> mapAreasOf(const TPolyElement *line) const;
     // The areas bordered by the line whose border closes now: an edit
     // must leave them closed.
     void rememberClosedBorders(TPolyElement *line);
+    // A chosen line bordering areas of the map is not deleted: they would
+    // keep it as their border while the layer lost it. Tells the user why
+    // and how to proceed.
+    bool refuseDelete();
     // The layer's other lines whose boxes reach the point, each with what
     // the layer's tree holds of it.
     void linesAt(double x, double y, const std::function<void(TRectEntity *, TPolyLineElement *)> &visit);

@@ -72,8 +72,9 @@ protected:
         return snapping;
     }
     // An area bordered by A, B and a third line from B's end along y = 100
-    // and up to A's start, in a layer of areas of the world; the third line
-    // in the edited layer.
+    // and up to A's start, the geometry of a map object in a layer of areas
+    // beside the edited layer (as a stand group lies beside its border
+    // lines); the third line in the edited layer.
     TPolyLineAreaElement *areaOfAB(TPolyLineElement *&third, TRectEntity *&areas)
     {
         third = MakeLine({{900, 100}, {100, 100}, {100, 400}});
@@ -82,12 +83,16 @@ protected:
         area->AddPolyLine(a.get(), true);
         area->AddPolyLine(b.get(), true);
         area->AddPolyLine(third, true);
-        areas = new TRectEntity;
-        areas->AddElement(area);
-        World()->AddElement(areas);
         area->RecalculateRect();
+        auto *object = new TGeometryElement;
+        object->SetGeometry(area);
+        areas = new TRectEntity;
+        areas->SetName(QStringLiteral("Plochy"));
+        areas->AddAndUpdateRect(object);
+        data()->AddElement(areas);
         return area;
     }
+    static TEntity *data() { return static_cast<TEntity *>(World()->FindElementName(QStringLiteral("DATA"))); }
     void expectVertex(const TPolyElement *line, int index, double x, double y)
     {
         ASSERT_NE(line->GetCoord(index), nullptr) << index;
@@ -496,7 +501,7 @@ TEST_F(LineEditorTest, AStoredBorderLineMovesTheBoxAndLabelPointOfItsArea)
         ASSERT_EQ(editor->PolyElement(), a.get());
         input->drag(px(c.to.x(), c.to.y()), px(500, 400));
         input->key(vkReturn, ssCtrl);
-        World()->FreeElement(areas);
+        data()->FreeElement(areas);
         layer->FreeElement(c3);
     }
 }
@@ -588,8 +593,73 @@ TEST_F(LineEditorTest, AnAreasBorderKeepsItsEndsAtItsNodesAndAStoreThatWouldOpen
     EXPECT_EQ(editor->PolyElement(), nullptr);
     EXPECT_GE(layer->IndexOf(a.get()), 0);
     EXPECT_NEAR(std::abs(area->GetArea()), before, 1e-6);
-    World()->FreeElement(areas);
+    data()->FreeElement(areas);
     layer->FreeElement(c3);
+}
+
+// Ctrl+Delete of a chosen line. A border of an area that a map object
+// beside the edited layer draws (a stand group beside its border lines) is
+// refused with the reason, by the key as by the line dialog's deletion; the
+// line stays in the editor unchanged and Ctrl+Enter stores it back into its
+// layer, the area as it was. A line whose only area no map object beside
+// draws (an area the area editor formed, a check's error element sharing
+// it) is deleted as before: it leaves its layer.
+TEST_F(LineEditorTest, CtrlDeleteOfABorderOfTheMapsAreasIsRefusedAndOfAnyOtherLineDeletes)
+{
+    TPolyLineElement *c3 = nullptr;
+    TRectEntity *areas = nullptr;
+    TPolyLineAreaElement *area = areaOfAB(c3, areas);
+    const double before = std::abs(area->GetArea());
+    auto *dialog = new AnsweringDialog;
+    dialog->answer = [](AnsweringDialog &) { return 3; };
+    editor->SetDialog(dialog);
+    for (const bool byDialog : {false, true}) {
+        SCOPED_TRACE(byDialog ? "the dialog's deletion" : "Ctrl+Delete");
+        choose(300, 400);
+        ASSERT_EQ(editor->PolyElement(), a.get());
+        host.clear();
+        if (byDialog)
+            input->click(px(300, 400), mbRight);
+        else
+            input->key(vkDelete, ssCtrl);
+        const QStringList refused = host.messages();
+        ASSERT_EQ(refused.size(), 1);
+        EXPECT_TRUE(refused[0].startsWith(QStringLiteral("Linii nelze smazat: linie je hranicí ploch (počet: 1)")))
+            << refused[0].toStdString();
+        EXPECT_TRUE(refused[0].contains(QStringLiteral("Zrušit plochu"))) << "how to proceed";
+        EXPECT_EQ(editor->PolyElement(), a.get()) << "still edited";
+        ASSERT_EQ(a->GetCoordsCount(), 3);
+        input->key(vkReturn, ssCtrl);
+        EXPECT_EQ(editor->PolyElement(), nullptr) << "stored";
+        EXPECT_GE(layer->IndexOf(a.get()), 0);
+        EXPECT_TRUE(a->IsMyOwner(area));
+        EXPECT_TRUE(area->BorderIsClosed(1e-4));
+        EXPECT_NEAR(std::abs(area->GetArea()), before, 1e-6);
+    }
+    editor->SetDialog(nullptr);
+    data()->FreeElement(areas);
+    layer->FreeElement(c3);
+
+    // Formed only, and shared by an error element outside the map's data.
+    auto *formed = new TPolyLineAreaElement;
+    formed->AddPolyLine(a.get(), true);
+    auto *work = new TRectEntity;
+    work->AddElement(formed);
+    World()->AddElement(work);
+    auto *error = new TGeometryElement;
+    error->SetGeometry(formed);
+    auto *errors = new TRectEntity;
+    errors->AddElement(error);
+    World()->AddElement(errors);
+    choose(300, 400);
+    ASSERT_EQ(editor->PolyElement(), a.get());
+    host.clear();
+    input->key(vkDelete, ssCtrl);
+    EXPECT_TRUE(host.messages().isEmpty()) << host.messages().join(u'|').toStdString();
+    EXPECT_EQ(editor->PolyElement() == a.get(), false) << "deleted";
+    EXPECT_LT(layer->IndexOf(a.get()), 0);
+    World()->FreeElement(errors);
+    World()->FreeElement(work);
 }
 
 // A's last vertex is the node where B begins (a vertex object both hold),

@@ -9,6 +9,7 @@
 #include "platform/editing/editors/t_PolyLineDivider.h"
 #include "platform/editing/editors/t_PolyLineEditorNoFrame.h"
 #include "platform/editing/editors/tests/EditorTestSupport.h"
+#include "platform/exchange/e_TopoLElement.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/shapes/e_GECollections.h"
 #include "platform/geometry/shapes/e_GeometryElement.h"
@@ -145,12 +146,18 @@ protected:
         editor->SetLinesLevel(QStringLiteral("DATA.Linie"));
         editor->SetOldAreasLevel(QStringLiteral("DATA.Plochy"));
         dialog = new AnsweringDialog;
-        // Store wraps a new area in a map object; an existing one is
-        // handed back as it came.
+        // Store wraps a new area in a map object filled in colour 3, named
+        // and filed in the unit when there is one (as a stand group in its
+        // stand); an existing one is handed back as it came.
         dialog->answer = [this](AnsweringDialog &d) {
             if (answer == 1 && !d.Output()) {
-                auto *object = new TGeometryElement;
+                auto *object = new TTopolAreaElement;
+                object->SetBarva(3);
+                object->SetZnacka(1);
                 object->SetGeometry(dynamic_cast<TGeometry *>(d.Input()));
+                object->SetName(unitName);
+                if (TEntity *in = unit.get())
+                    in->AddElement(object);
                 d.SetOutput(object);
             }
             return answer;
@@ -162,6 +169,8 @@ protected:
     WeakRef<TPolyLineAreaEditorNoFrame> editor;
     WeakRef<AnsweringDialog> dialog;
     int answer = 1;
+    QString unitName;
+    WeakRef<TEntity> unit;
 };
 
 // The areas GEOS polygonizes the lines of the layer into.
@@ -235,21 +244,43 @@ TEST_F(AreaEditorTest, AClickInARingStoresANewAreaAndAClickInItDeletesIt)
 
 // An area deleted by its dialog (result 3) leaves the map: the layer of
 // stands beside the areas layer draws it too, one stand as its whole
-// geometry (that stand goes with it), another as one part of two (the
-// other part stays, its box shrinks to it). An object outside the map's
-// layers sharing it, as a check's error element does, keeps it.
-TEST_F(AreaEditorTest, ADeletedAreaLeavesTheObjectsOfTheLayersBesideThatDrawIt)
+// geometry (that stand leaves the layer, kept by the editor without the
+// area), another as one part of two (the other part stays, its box shrinks
+// to it). An object outside the map's layers sharing it, as a check's error
+// element does, keeps it. The area formed again is drawn as before only
+// when it is the same unit (a map object of the name, filed in the same
+// unit) at the same place: another name, another unit or another ring
+// bring nothing back, the new object drawn as the dialog made it; then the
+// stand is in its layer again with the new area, the other stand has both
+// parts, the area its reference point and the object its own codes (not
+// drawn itself, as before).
+TEST_F(AreaEditorTest, ADeletedAreaLeavesTheObjectsBesideThatDrawItAndTheyComeBackWhenItsUnitIsFormedThereAgain)
 {
+    TEntity *data = static_cast<TEntity *>(World()->FindElementName(QStringLiteral("DATA")));
+    auto *stand = new TEntity;
+    stand->SetName(QStringLiteral("Porost 1A1"));
+    World()->AddElement(stand);
+    auto *otherStand = new TEntity;
+    otherStand->SetName(QStringLiteral("Porost 1A2"));
+    World()->AddElement(otherStand);
+    unit = stand;
+    unitName = QStringLiteral("1");
     input->click(px(200, 300));
     ASSERT_EQ(areas->GetCount(), 1);
     auto *object = dynamic_cast<TGeometryElement *>(areas->Get(0));
     ASSERT_NE(object, nullptr);
     const WeakRef<TAreaElement> area(dynamic_cast<TAreaElement *>(object->Geometry()));
     ASSERT_TRUE(area);
+    area->SetAbsRefX(150);
+    area->SetAbsRefY(420);
+    // Not drawn itself: the stands beside draw it.
+    ElementAs<TTopolAreaElement>(object)->SetBarva(7);
+    ElementAs<TTopolAreaElement>(object)->SetZnacka(0);
     auto *stands = new TGeometryElementCollection;
     stands->SetName(QStringLiteral("Porosty"));
-    static_cast<TEntity *>(World()->FindElementName(QStringLiteral("DATA")))->AddElement(stands);
+    data->AddElement(stands);
     auto *whole = new TGeometryElement;
+    whole->SetName(QStringLiteral("1A1"));
     whole->SetGeometry(area.get());
     stands->AddAndUpdateRect(whole);
     auto *beside = new TAreaElement;
@@ -272,7 +303,9 @@ TEST_F(AreaEditorTest, ADeletedAreaLeavesTheObjectsOfTheLayersBesideThatDrawIt)
     answer = 3;
     input->click(px(200, 300));
     EXPECT_EQ(areas->GetCount(), 0);
-    EXPECT_FALSE(wholeStand) << "the stand drawing the whole area goes with it";
+    ASSERT_TRUE(wholeStand) << "kept by the editor";
+    EXPECT_LT(stands->IndexOf(whole), 0) << "the stand drawing the whole area leaves its layer";
+    EXPECT_EQ(whole->Geometry(), nullptr);
     ASSERT_TRUE(partsStand);
     ASSERT_EQ(multi->GetCount(), 1);
     EXPECT_EQ(multi->Get(0), beside);
@@ -280,6 +313,62 @@ TEST_F(AreaEditorTest, ADeletedAreaLeavesTheObjectsOfTheLayersBesideThatDrawIt)
     ASSERT_TRUE(errorElement);
     EXPECT_EQ(error->Geometry(), area.get()) << "the error element keeps what it reports";
     EXPECT_EQ(stands->GetCount(), 1);
+
+    const struct {
+        const char *what;
+        const char *name;
+        TEntity *in;
+        QPointF at;
+    } others[] = {
+        {"another name", "2", stand, {200, 300}},
+        {"another unit", "1", otherStand, {200, 300}},
+        {"another ring", "1", stand, {400, 300}},
+    };
+    for (const auto &o : others) {
+        SCOPED_TRACE(o.what);
+        unitName = QString::fromLatin1(o.name);
+        unit = o.in;
+        answer = 1;
+        input->click(px(o.at.x(), o.at.y()));
+        ASSERT_EQ(areas->GetCount(), 1);
+        EXPECT_EQ(stands->GetCount(), 1) << "nothing comes back";
+        EXPECT_EQ(ElementAs<TTopolAreaElement>(areas->Get(0))->Znacka(), 1) << "drawn as the dialog made it";
+        EXPECT_EQ(multi->GetCount(), 1);
+        answer = 3;
+        input->click(px(o.at.x(), o.at.y()));
+        ASSERT_EQ(areas->GetCount(), 0);
+    }
+
+    unitName = QStringLiteral("1");
+    unit = stand;
+    answer = 1;
+    input->click(px(200, 300));
+    ASSERT_EQ(areas->GetCount(), 1);
+    auto *again = dynamic_cast<TGeometryElement *>(areas->Get(0));
+    ASSERT_NE(again, nullptr);
+    auto *formed = dynamic_cast<TAreaElement *>(again->Geometry());
+    ASSERT_NE(formed, nullptr);
+    ASSERT_TRUE(wholeStand);
+    EXPECT_GE(stands->IndexOf(whole), 0) << "the stand is in its layer again";
+    EXPECT_EQ(whole->Geometry(), formed);
+    EXPECT_EQ(whole->GetName(), QStringLiteral("1A1"));
+    ASSERT_EQ(multi->GetCount(), 2);
+    EXPECT_GE(multi->IndexOf(formed), 0);
+    EXPECT_NEAR(multi->MinX(), 100, 1e-9);
+    EXPECT_EQ(stands->GetCount(), 2);
+    EXPECT_DOUBLE_EQ(formed->AbsRefX(), 150);
+    EXPECT_DOUBLE_EQ(formed->AbsRefY(), 420);
+    EXPECT_EQ(ElementAs<TTopolAreaElement>(again)->Barva(), 7) << "its own codes as before";
+    EXPECT_EQ(ElementAs<TTopolAreaElement>(again)->Znacka(), 0);
+    EXPECT_DOUBLE_EQ(stands->MinX(), 100);
+
+    // Deleted and formed once more, it comes back once more.
+    answer = 3;
+    input->click(px(200, 300));
+    EXPECT_LT(stands->IndexOf(whole), 0);
+    answer = 1;
+    input->click(px(200, 300));
+    EXPECT_GE(stands->IndexOf(whole), 0);
 }
 
 TEST_F(AreaEditorTest, AClickOutsideEveryRingChoosesNothing)
