@@ -51,6 +51,18 @@ protected:
         dialog.DoIt();
         return dialog.Result();
     }
+    // The district layer "VRSTVY.Reviry": the layer path is a line of the
+    // script language over the world.
+    TOwnerEntity *districtLayer()
+    {
+        auto *layers = new TOwnerEntity;
+        layers->SetName(QStringLiteral("VRSTVY"));
+        world->AddElement(layers);
+        auto *layer = new TOwnerEntity;
+        layer->SetName(QStringLiteral("Reviry"));
+        layers->AddElement(layer);
+        return layer;
+    }
     // A square of 12 345 m².
     static TAreaElement *area12345(double x0 = 0)
     {
@@ -61,13 +73,7 @@ protected:
 
 TEST_F(AreaPropertyDialogsTest, ADistrictRenumberedOntoAnotherMergesIntoIt)
 {
-    // The layer path is a line of the script language over the world.
-    auto *layers = new TOwnerEntity;
-    layers->SetName(QStringLiteral("VRSTVY"));
-    world->AddElement(layers);
-    auto *layer = new TOwnerEntity;
-    layer->SetName(QStringLiteral("Reviry"));
-    layers->AddElement(layer);
+    TOwnerEntity *layer = districtLayer();
     auto *d5 = new Tgis_LS;
     d5->SetCislo(5);
     d5->AddGeometry(makeArea({{0, 0}, {10, 0}, {10, 10}, {0, 10}}));
@@ -260,12 +266,7 @@ TEST_F(AreaPropertyDialogsTest, TypologyFieldsFollowLTAndJoinTheChangeLines)
 TEST_F(AreaPropertyDialogsTest, OkOnAnExistingAreaKeepsItsColourAndHatch)
 {
     InitForestBuildModule();
-    auto *layers = new TOwnerEntity;
-    layers->SetName(QStringLiteral("VRSTVY"));
-    world->AddElement(layers);
-    auto *layer = new TOwnerEntity;
-    layer->SetName(QStringLiteral("Reviry"));
-    layers->AddElement(layer);
+    TOwnerEntity *layer = districtLayer();
     auto *district = new Tgis_LS;
     district->SetCislo(5);
     district->SetNazev(QStringLiteral("Horní"));
