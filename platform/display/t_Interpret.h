@@ -59,6 +59,11 @@ public:
     virtual void BeforeDoIt() {}
     virtual void AfterDoIt() {}
     virtual bool CanUniGoInside(TElement *element) { return false; }
+    // What the renderer puts on the map, for the pass it draws in where a
+    // script has several: area fills lie under everything else, labels
+    // (texts written from objects or text objects) over everything else.
+    enum class Layering { Any, Fill, Label };
+    virtual Layering DrawnLayering() const { return Layering::Any; }
     // Whether the renderer, handed the element by a walking renderer,
     // would draw nothing of it nor of anything inside it because it lies
     // outside the rectangle drawn: the walker then passes it by. Only a

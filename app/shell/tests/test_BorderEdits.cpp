@@ -25,6 +25,13 @@
 //   drawn with it too, also after a redraw; "Plochování" of the same stand
 //   group at its place brings the stand back, the map as before (the
 //   sample and the copy, also saved and opened again).
+// - "Plochování", a click into a stand group, OK in its dialog with
+//   nothing changed: the map is drawn as it was, pixel for pixel, the
+//   stand's label with it, also after Ctrl+F5 and after saving and opening
+//   again; with the age class changed the stand group is drawn in the
+//   class's colour, under the stand's label (the sample and the copy). OK
+//   unchanged in the dialogs of a felling area and of a parcel part keeps
+//   their colour and hatch.
 // - Ctrl+Delete of a stand border is refused with the reason; the border
 //   stays in its layer and drawn, also saved and opened again (the sample
 //   and the copy).
@@ -77,6 +84,7 @@
 #include "platform/core/modelfile/ModelFileWriter.h"
 #include "platform/core/testing/RunCache.h"
 #include "platform/core/world/e_World.h"
+#include "platform/display/Colors.h"
 #include "platform/display/e_Device.h"
 #include "platform/display/e_Page.h"
 #include "platform/editing/editors/t_NodeEditor.h"
@@ -98,6 +106,8 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QThread>
 
 #include <cmath>
@@ -239,6 +249,30 @@ int differingPixels(const QImage &one, const QImage &other, QRect area)
         for (int x = area.left(); x <= area.right(); ++x)
             differ += one.pixel(x, y) != other.pixel(x, y);
     return differ;
+}
+
+// The shown dialog's OK button pressed, as the forester presses it; false
+// when no dialog with one shows.
+bool pressOk()
+{
+    QWidget *shown = QApplication::activeModalWidget();
+    if (!shown)
+        return false;
+    for (QPushButton *button : shown->findChildren<QPushButton *>())
+        if (button->objectName() == QLatin1String("b_OK") || button->text() == QLatin1String("&OK")) {
+            button->click();
+            return true;
+        }
+    return false;
+}
+
+// A map object's colour and hatch codes, as its renderer reads them:
+// "Barva/Znacka".
+std::string lookOf(const TElement *object)
+{
+    return (object->GetPropertyStringByName(QStringLiteral("Barva")) + QLatin1Char('/') +
+            object->GetPropertyStringByName(QStringLiteral("Znacka")))
+        .toStdString();
 }
 
 // The list's line of "Chybějící plochy" for an area of the lines without
@@ -704,6 +738,29 @@ protected:
         ASSERT_TRUE(openByMenu(mainTool->ProjectFileName()));
         input->key(36);
         settle();
+    }
+    // A pixel inside the map object's area, on the middle line of its box.
+    QPoint pixelInside(const TGeometryElement *object) const
+    {
+        auto *area = object ? dynamic_cast<TAreaElement *>(object->Geometry()) : nullptr;
+        if (auto *multi = object ? dynamic_cast<TMultiAreaElement *>(object->Geometry()) : nullptr)
+            area = multi->GetCount() > 0 ? dynamic_cast<TAreaElement *>(multi->Get(0)) : nullptr;
+        if (area)
+            for (int i = 1; i < 64; ++i) {
+                const double x = area->MinX() + (area->MaxX() - area->MinX()) * i / 64;
+                const double y = (area->MinY() + area->MaxY()) / 2;
+                if (area->XYIsInside(x, y))
+                    return input->pixelOf(x, y);
+            }
+        ADD_FAILURE() << "no area inside the object";
+        return {};
+    }
+    // The pixels of the stand's label (drawn dark over any fill) about its
+    // label point.
+    QRect labelBox(const TGeometryElement *stand) const
+    {
+        const QPoint at = input->pixelOf(stand->AbsRefX(), stand->AbsRefY());
+        return QRect(at - QPoint(14, 7), at + QPoint(14, 7));
     }
     // The stand of the stands' layer drawn with the area.
     TGeometryElement *standDrawing(const TAreaElement *area) const
@@ -1177,6 +1234,173 @@ TEST_F(BorderEdits, ZrusitPlochuThenPlochovaniOfTheSameStandGroupDrawsItAsBefore
     });
 }
 
+// "Plochování", a click into stand group 1A2/1, OK in its dialog with
+// nothing changed (the group's dialog "Skupina", its OK button pressed), on
+// the sample and on the renamed copy: the group keeps the colour and hatch
+// it is stored with (the sample's groups draw nothing: the stand "1A2" of
+// the stands' layer draws the area), and the map is drawn as before, pixel
+// for pixel over the whole picture, the label "1A2" with it; so after
+// Ctrl+F5, and after Ctrl+S and opening the project again.
+TEST_F(BorderEdits, OkUnchangedInTheDialogOfAStandGroupLeavesTheMapAsItWas)
+{
+    onTheSampleAndTheCopy([this](TPolyLineEditorNoFrame *, double) {
+        TElement *group = groupOf(QStringLiteral("1A2/1"));
+        ASSERT_TRUE(group);
+        const std::string stored = lookOf(group);
+        TGeometryElement *stand = standDrawing(ringsOf(group)[0]);
+        ASSERT_TRUE(stand);
+        choose(QStringLiteral("Editory"), QStringLiteral("Plochovani"));
+        const QImage before = picture();
+        ASSERT_GT(darkPixels(before, labelBox(stand)), 10) << "the label drawn before";
+        QStringList captions;
+        bool pressed = false;
+        TPLUVOForm::SetModalAnswerer([&](TPLUVOForm &f) {
+            captions << f.Caption();
+            pressed = pressOk();
+            return pressed ? 0 : int(lhcStore);
+        });
+        input->click(insidePixel(QStringLiteral("1A2/1")));
+        settle();
+        TPLUVOForm::SetModalAnswerer(nullptr);
+        EXPECT_EQ(captions, QStringList{QStringLiteral("Skupina")});
+        EXPECT_TRUE(pressed) << "the dialog's OK button";
+        EXPECT_EQ(groupOf(QStringLiteral("1A2/1")), group);
+        EXPECT_EQ(lookOf(group), stored) << "no colour or hatch written over the stored ones";
+        for (const bool redraw : {false, true}) {
+            SCOPED_TRACE(redraw ? "after Ctrl+F5" : "as the dialog closed");
+            if (redraw)
+                input->key(vkF5, ssCtrl);
+            settle();
+            EXPECT_EQ(differingPixels(picture(), before, before.rect()), 0) << "the map as it was";
+        }
+        ASSERT_NO_FATAL_FAILURE(saveAndReopen());
+        TElement *read = groupOf(QStringLiteral("1A2/1"));
+        ASSERT_TRUE(read);
+        EXPECT_EQ(lookOf(read), stored) << "read back";
+        EXPECT_EQ(differingPixels(picture(), before, before.rect()), 0) << "read back as it was";
+    });
+}
+
+// The same road with the age class changed in the dialog ("Věk. stupeň"
+// 10, typed into its box), on the sample and on the renamed copy: the
+// stand group takes the colour of age class 10 from the tool's colour list
+// (palette colour 10, which no stand near it has) and a plain hatch, and is
+// drawn filled in it over the stand's fill, the label "1A2" written over
+// it: the label's dark pixels stay dark. So after Ctrl+F5 and after saving
+// and opening again; outside the group's box the map is as it was.
+TEST_F(BorderEdits, AChangedAgeClassDrawsTheStandGroupInItsColourUnderTheLabel)
+{
+    onTheSampleAndTheCopy([this](TPolyLineEditorNoFrame *, double) {
+        TElement *group = groupOf(QStringLiteral("1A2/1"));
+        ASSERT_TRUE(group);
+        TPolyLineAreaElement *ring = ringsOf(group)[0];
+        TGeometryElement *stand = standDrawing(ring);
+        ASSERT_TRUE(stand);
+        choose(QStringLiteral("Editory"), QStringLiteral("Plochovani"));
+        const QImage before = picture();
+        const QRect label = labelBox(stand);
+        // Halfway from the label to the ring's first vertex: the fill.
+        const QPoint fill = input->pixelOf((ring->AbsRefX() + ring->GetX(0)) / 2, (ring->AbsRefY() + ring->GetY(0)) / 2);
+        const QRgb colour = RGBToQColor(ColorCodeToColor(10)).rgb();
+        ASSERT_NE(before.pixel(fill), colour) << "the stand's own fill is another colour";
+        const QRect box = QRect(input->pixelOf(ring->MinX(), ring->MaxY()), input->pixelOf(ring->MaxX(), ring->MinY()))
+                              .normalized()
+                              .adjusted(-3, -3, 3, 3);
+        bool typed = false;
+        TPLUVOForm::SetModalAnswerer([&](TPLUVOForm &) {
+            QWidget *shown = QApplication::activeModalWidget();
+            auto *age = shown ? shown->findChild<QSpinBox *>(QStringLiteral("ed_VS")) : nullptr;
+            typed = age != nullptr;
+            if (age)
+                age->setValue(10);
+            return pressOk() ? 0 : int(lhcStore);
+        });
+        input->click(insidePixel(QStringLiteral("1A2/1")));
+        settle();
+        TPLUVOForm::SetModalAnswerer(nullptr);
+        ASSERT_TRUE(typed) << "the dialog's age class box";
+        EXPECT_EQ(lookOf(group), "10/1");
+        const auto drawnInItsColour = [&](const QImage &now) {
+            EXPECT_EQ(now.pixel(fill), colour) << "the group's fill";
+            int ink = 0, kept = 0;
+            for (int y = label.top(); y <= label.bottom(); ++y)
+                for (int x = label.left(); x <= label.right(); ++x)
+                    if (const QRgb p = before.pixel(x, y); qRed(p) < 50 && qGreen(p) < 50 && qBlue(p) < 50) {
+                        ++ink;
+                        const QRgb q = now.pixel(x, y);
+                        kept += qRed(q) < 50 && qGreen(q) < 50 && qBlue(q) < 50;
+                    }
+            EXPECT_GT(ink, 10);
+            EXPECT_EQ(kept, ink) << "the label written over the fill";
+            QImage outside = now.copy(), was = before.copy();
+            for (QImage *image : {&outside, &was})
+                for (int y = box.top(); y <= box.bottom(); ++y)
+                    for (int x = box.left(); x <= box.right(); ++x)
+                        if (image->rect().contains(x, y))
+                            image->setPixel(x, y, 0);
+            EXPECT_EQ(differingPixels(outside, was, was.rect()), 0) << "the map around as it was";
+        };
+        for (const bool redraw : {false, true}) {
+            SCOPED_TRACE(redraw ? "after Ctrl+F5" : "as the dialog closed");
+            if (redraw)
+                input->key(vkF5, ssCtrl);
+            settle();
+            drawnInItsColour(picture());
+        }
+        ASSERT_NO_FATAL_FAILURE(saveAndReopen());
+        ASSERT_TRUE(groupOf(QStringLiteral("1A2/1")));
+        EXPECT_EQ(lookOf(groupOf(QStringLiteral("1A2/1"))), "10/1");
+        SCOPED_TRACE("read back");
+        drawnInItsColour(picture());
+    });
+}
+
+// OK with nothing changed in the dialogs of the map's other area tools, on
+// the sample: "Šrafované plochy" on a felling area (made by the tool, then
+// stored with colour 11 and hatch 1042, as one read from a file) and
+// "Části parcel" on a parcel part: each keeps its colour and hatch, and
+// the map is drawn as it was.
+TEST_F(BorderEdits, OkUnchangedInTheOtherAreaDialogsKeepsTheColourAndHatch)
+{
+    ASSERT_TRUE(openSample());
+    choose(QStringLiteral("Kresba"), QStringLiteral("SrafovanePlochy"));
+    TPLUVOForm::SetModalAnswerer([](TPLUVOForm &) { return 1; });
+    input->click(insidePixel(QStringLiteral("1A3/1")));
+    settle();
+    TPLUVOForm::SetModalAnswerer(nullptr);
+    TEntity *fellings = layer(QStringLiteral("Tezby"));
+    ASSERT_EQ(fellings->GetCount(), 1);
+    auto *felling = ElementAs<TGeometryElement>(fellings->Get(0));
+    ASSERT_TRUE(felling);
+    felling->SetPropertyIntByName(QStringLiteral("Barva"), 11);
+    felling->SetPropertyIntByName(QStringLiteral("Znacka"), 1042);
+    auto *part = ElementAs<TGeometryElement>(layer(QStringLiteral("ParcelyCasti"))->Get(0));
+    ASSERT_TRUE(part);
+    const struct Tool {
+        const char *group, *tool;
+        TGeometryElement *object;
+    } tools[] = {{"Kresba", "SrafovanePlochy", felling}, {"Editory", "CastiParcel", part}};
+    for (const Tool &t : tools) {
+        SCOPED_TRACE(t.tool);
+        choose(QString::fromLatin1(t.group), QString::fromLatin1(t.tool));
+        input->key(vkF5, ssCtrl);
+        settle();
+        const std::string stored = lookOf(t.object);
+        const QImage before = picture();
+        bool pressed = false;
+        TPLUVOForm::SetModalAnswerer([&](TPLUVOForm &) {
+            pressed = pressOk();
+            return pressed ? 0 : 1;
+        });
+        input->click(pixelInside(t.object));
+        settle();
+        TPLUVOForm::SetModalAnswerer(nullptr);
+        EXPECT_TRUE(pressed) << "the dialog's OK button";
+        EXPECT_EQ(lookOf(t.object), stored);
+        EXPECT_EQ(differingPixels(picture(), before, before.rect()), 0) << "the map as it was";
+    }
+}
+
 // The layer script's map of the sample's blocks ("vorem --map Vzor.lay"):
 // its stand block's lines are the borders of its stand areas. A border
 // between two areas whose end is a node of other borders, clicked:
@@ -1444,8 +1668,9 @@ TEST_F(BorderEdits, ASecondClickInPlaceActsOnWhatTheFirstLeftThere)
 // of three lines dragged and the node grabbed from close by ("-end.png");
 // the Backspace road on the 1B2/1B3 border ("-backspace.png"), "Zrušit
 // plochu" of 1A1 ("-zrusit.png"), "Plochování" of it again
-// ("-plochovani.png") and the refused Ctrl+Delete of the 1A2/1A3 border
-// ("-ctrldelete.png").
+// ("-plochovani.png"), the refused Ctrl+Delete of the 1A2/1A3 border
+// ("-ctrldelete.png"), and OK in the dialog of 1A2 with nothing changed
+// ("-ok.png"), then with age class 10 typed ("-vekovystupen.png").
 TEST_F(BorderEdits, ScreenPicture)
 {
     const QString file = qEnvironmentVariable("VOREM_BORDER_EDITS_PICTURE");
@@ -1554,6 +1779,32 @@ TEST_F(BorderEdits, ScreenPicture)
     input->key(vkReturn, ssCtrl);
     wait(1500);
     EXPECT_TRUE(GrabScreenPicture(file.left(file.size() - 4) + QStringLiteral("-ctrldelete.png")));
+    // "Plochování" of 1A2, the compartment in view: OK in its dialog with
+    // nothing changed ("-ok.png": 1A2 filled and labelled as its
+    // neighbours), then with age class 10 typed ("-vekovystupen.png": 1A2
+    // in the class's dark green, its label over it).
+    choose(QStringLiteral("Editory"), QStringLiteral("Plochovani"));
+    TElement *stand = groupOf(QStringLiteral("1A2/1"));
+    ASSERT_TRUE(stand);
+    TPolyLineAreaElement *ring = ringsOf(stand)[0];
+    map->Projection()->SetModelView(
+        TDoubleRect{ring->MinX() - 300, ring->MinY() - 150, ring->MaxX() + 300, ring->MaxY() + 150});
+    map->DoIt();
+    wait(500);
+    for (const int age : {-1, 10}) {
+        TPLUVOForm::SetModalAnswerer([age](TPLUVOForm &) {
+            QWidget *shown = QApplication::activeModalWidget();
+            if (auto *box = shown && age >= 0 ? shown->findChild<QSpinBox *>(QStringLiteral("ed_VS")) : nullptr)
+                box->setValue(age);
+            return pressOk() ? 0 : 1;
+        });
+        input->click(insidePixel(QStringLiteral("1A2/1")));
+        settle();
+        TPLUVOForm::SetModalAnswerer(nullptr);
+        wait(1500);
+        EXPECT_TRUE(GrabScreenPicture(file.left(file.size() - 4) +
+                                      (age < 0 ? QStringLiteral("-ok.png") : QStringLiteral("-vekovystupen.png"))));
+    }
 }
 
 } // namespace borderedits

@@ -356,8 +356,12 @@ void TTypPDialog::DoIt()
                     element->SetPropertyStringByName(name, text);
             }
     }
-    element->SetPropertyStringByName(QStringLiteral("Barva"), QStringLiteral("9"));
-    element->SetPropertyStringByName(QStringLiteral("ZNACKA"), QStringLiteral("1"));
+    // The form has no colour or hatch: a new area takes the typology's,
+    // an existing one keeps what it is drawn with.
+    if (!existing) {
+        element->SetPropertyStringByName(QStringLiteral("Barva"), QStringLiteral("9"));
+        element->SetPropertyStringByName(QStringLiteral("ZNACKA"), QStringLiteral("1"));
+    }
 }
 
 } // namespace pluvo

@@ -646,12 +646,15 @@ namespace {
 // above are current in the model: a new area joins the found or created
 // unit; with "only this area" the area alone moves there; otherwise the
 // edited unit merges into another unit of the designation, or else is
-// moved under the current level (`move`).
+// moved under the current level (`move`). `made` is set when the unit
+// holding the area was made for it.
 template <class Unit, class Create, class Get, class Move>
-Unit *lhcpFileArea(bool areaOnly, TAreaElement *area, Unit *edited, Create create, Get get, Move move)
+Unit *lhcpFileArea(bool areaOnly, TAreaElement *area, Unit *edited, Create create, Get get, Move move, bool &made)
 {
     if (!edited || areaOnly) {
-        Unit *unit = create();
+        Unit *found = get();
+        Unit *unit = found ? found : create();
+        made = made || (unit && !found);
         if (unit && unit != edited) {
             unit->AddGeometry(area);
             if (edited)
@@ -686,11 +689,12 @@ template <class Unit> Unit *TLHCPDialog::newOutside(TAreaElement *area)
     return unit;
 }
 
-Tgis_ForestUnit *TLHCPDialog::fileGroup(const Entries &e, TAreaElement *area, Tgis_ForestUnit *unit)
+Tgis_ForestUnit *TLHCPDialog::fileGroup(const Entries &e, TAreaElement *area, Tgis_ForestUnit *unit, bool lookChanged)
 {
     Tgis_ForestModel *model = FMSelector()->ForestModel();
     auto *edited = ElementAs<Tgis_PorostniSkupina>(unit);
     Tgis_PorostniSkupina *group = edited;
+    bool made = !edited;
     if (e.allLevels && model) {
         lhcpCreateLevelsToDilec(*model, e.lhc, e.ls, e.oddeleni, e.dilec);
         model->CreatePorostName(e.porost);
@@ -700,7 +704,8 @@ Tgis_ForestUnit *TLHCPDialog::fileGroup(const Entries &e, TAreaElement *area, Tg
             [&](Tgis_PorostniSkupina *g) {
                 if (Tgis_Porost *stand = model->ActualPorost(); stand && g->Get_Porost() != stand)
                     g->Set_Porost(stand);
-            });
+            },
+            made);
     } else if (!edited) {
         group = newOutside<Tgis_PorostniSkupina>(area);
     }
@@ -713,18 +718,21 @@ Tgis_ForestUnit *TLHCPDialog::fileGroup(const Entries &e, TAreaElement *area, Tg
     group->SetKATS(e.kats);
     group->SetZVL_STATUT(e.zvlStatut);
     group->SetKAT_Poznamka(e.katPoznamka);
-    group->SetZnacka(e.srafa < 999 ? 1 : e.srafa);
-    group->SetBarva(Color());
+    if (made || lookChanged) {
+        group->SetZnacka(e.srafa < 999 ? 1 : e.srafa);
+        group->SetBarva(Color());
+    }
     if (Tgis_SkupinaParcel *parcels = m_parcelGroup)
         group->SetSkupinaParcel(parcels);
     return group;
 }
 
-Tgis_ForestUnit *TLHCPDialog::fileStand(const Entries &e, TAreaElement *area, Tgis_ForestUnit *unit)
+Tgis_ForestUnit *TLHCPDialog::fileStand(const Entries &e, TAreaElement *area, Tgis_ForestUnit *unit, bool lookChanged)
 {
     Tgis_ForestModel *model = FMSelector()->ForestModel();
     auto *edited = ElementAs<Tgis_Porost>(unit);
     Tgis_Porost *stand = edited;
+    bool made = !edited;
     if (e.allLevels && model) {
         lhcpCreateLevelsToDilec(*model, e.lhc, e.ls, e.oddeleni, e.dilec);
         stand = lhcpFileArea(
@@ -737,7 +745,8 @@ Tgis_ForestUnit *TLHCPDialog::fileStand(const Entries &e, TAreaElement *area, Tg
                 if (auto *from = ElementAs<TEntity>(s->FindOwnerClass(Tgis_PorostCollection::staticClass())))
                     from->RemoveElement(s);
                 dilec->AddItem(s);
-            });
+            },
+            made);
     } else if (!edited) {
         stand = newOutside<Tgis_Porost>(area);
     }
@@ -747,8 +756,10 @@ Tgis_ForestUnit *TLHCPDialog::fileStand(const Entries &e, TAreaElement *area, Tg
     // A stand without a typed letter keeps the designation it has.
     if (!e.porost.isEmpty())
         stand->SetPorost(e.porost.at(0));
-    stand->SetZnacka(1);
-    stand->SetBarva(m_zakColor);
+    if (made || lookChanged) {
+        stand->SetZnacka(1);
+        stand->SetBarva(m_zakColor);
+    }
     stand->SetKATS(e.kats);
     stand->SetZVL_STATUT(e.zvlStatut);
     stand->SetKAT_Poznamka(e.katPoznamka);
@@ -827,7 +838,9 @@ void TLHCPDialog::DoIt()
     SettxTaxPro(entries.taxPro);
     area->SetFixedArea(entries.vymera);
 
-    Tgis_ForestUnit *filed = m_det ? fileGroup(entries, area, unit) : fileStand(entries, area, unit);
+    const bool lookChanged = form->LookChanged();
+    Tgis_ForestUnit *filed =
+        m_det ? fileGroup(entries, area, unit, lookChanged) : fileStand(entries, area, unit, lookChanged);
     if (!filed)
         return;
     assignSurveyor(entries, filed);

@@ -86,6 +86,19 @@ public:
     void SetIferColor(int code) { m_iferColor = code; }
     TLHCPDialog *Dialog() const;
 
+    // What a stand group is drawn with: the age class and the hatch, the
+    // IFER and user colouring boxes and the preview area's colour and
+    // hatch (the colouring scripts set those).
+    struct Look {
+        QString vs, srafa;
+        bool ifer = false, user = false;
+        int barva = 0, znacka = 0;
+        bool operator==(const Look &) const = default;
+    };
+    Look LookNow() const;
+    // Whether the person or a script changed the look since the form was
+    // shown (its pick lists and colouring filled).
+    bool LookChanged() const { return !(LookNow() == m_shownLook); }
     // Shown modally: the pick lists are filled first (FormShow).
     int ShowModal() override;
     // The modal run once the form is prepared (a window shows itself).
@@ -158,6 +171,7 @@ private:
     WeakRef<Tgis_ForestModel> m_model;
     WeakRef<Tgis_Taxator_Collection> m_taxators;
     bool m_newObject = false;
+    Look m_shownLook;
 };
 
 class TLHCPDialog : public TPluvoDialog {
@@ -288,8 +302,12 @@ private:
     // The entries of the form read and checked; false (with the message
     // shown) when one is refused.
     bool readEntries(TLHCPDIalog_Form &form, Entries &entries);
-    Tgis_ForestUnit *fileGroup(const Entries &e, TAreaElement *area, Tgis_ForestUnit *unit);
-    Tgis_ForestUnit *fileStand(const Entries &e, TAreaElement *area, Tgis_ForestUnit *unit);
+    // The area filed under the unit of the typed designation, which takes
+    // the form's attributes. Its colour and hatch only when it is new (a
+    // new area, a unit made for it) or `lookChanged`: an existing unit
+    // keeps the look it is drawn with.
+    Tgis_ForestUnit *fileGroup(const Entries &e, TAreaElement *area, Tgis_ForestUnit *unit, bool lookChanged);
+    Tgis_ForestUnit *fileStand(const Entries &e, TAreaElement *area, Tgis_ForestUnit *unit, bool lookChanged);
     void assignSurveyor(const Entries &e, Tgis_ForestUnit *unit);
     // A new unit outside the hierarchy holding the area, kept as the
     // dialog's child until the caller places it or the next one is made.

@@ -164,11 +164,23 @@ TLHCPDialog *TLHCPDIalog_Form::Dialog() const
     return dynamic_cast<TLHCPDialog *>(Tool());
 }
 
+TLHCPDIalog_Form::Look TLHCPDIalog_Form::LookNow() const
+{
+    Look look{Text(QStringLiteral("ed_VS")).trimmed(), Text(QStringLiteral("ed_Srafa")).trimmed(),
+              Checked(QStringLiteral("cb_Ifer")), Checked(QStringLiteral("cb_user"))};
+    if (TLHCPDialog *dialog = Dialog()) {
+        look.barva = dialog->ARE()->Barva();
+        look.znacka = dialog->ARE()->Znacka();
+    }
+    return look;
+}
+
 int TLHCPDIalog_Form::ShowModal()
 {
     const WeakRef<TLHCPDIalog_Form> self(this);
     SetVisible(true);
     FormShow();
+    m_shownLook = LookNow();
     const int result = RunShown();
     if (self.get())
         SetVisible(false);

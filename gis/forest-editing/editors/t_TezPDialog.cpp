@@ -293,7 +293,10 @@ void TTezPDialog::store(TTezPDialog_Form &form, TAreaElement *area, Tgis_ForestU
         element->SetPropertyStringByName(QStringLiteral("NALEHAVOST"), form.Text(QStringLiteral("ed_Nalehavost")));
         element->SetPropertyStringByName(QStringLiteral("ZPUSOB"), form.Text(QStringLiteral("ed_Zpusob")));
     }
-    element->SetPropertyStringByName(QStringLiteral("Barva"), QStringLiteral("15"));
+    // The form has no colour: a new area takes the felling areas', an
+    // existing one keeps its own.
+    if (!existing)
+        element->SetPropertyStringByName(QStringLiteral("Barva"), QStringLiteral("15"));
     element->SetPropertyStringByName(
         QStringLiteral("ZNACKA"), form.Text(m_srfPictures ? QStringLiteral("ComboSRF") : QStringLiteral("ed_Srafa")));
 }

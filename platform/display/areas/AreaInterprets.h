@@ -75,6 +75,7 @@ public:
     bool QGoInside(TElement *element) override;
     bool QProcessBefore(TElement *element) override;
     bool CanUniGoInside(TElement *element) override;
+    Layering DrawnLayering() const override { return Layering::Fill; }
     void Process(TElement *element) override;
     void DoIt() override;
     // A new hatch library on the service directory's Srafy.txt, with the

@@ -201,8 +201,11 @@ public:
             canvas->Finish();
             m_image = image;
             m_rgb888 = image->format() == QImage::Format_RGB888;
-            m_width = image->width();
-            m_height = image->height();
+            // Only within the canvas's clip, as its painter draws: a redraw
+            // of one area's place leaves the picture around it as it is.
+            m_bounds = image->rect();
+            if (canvas->ClipRect())
+                m_bounds &= *canvas->ClipRect();
             m_bits = image->bits();
             m_stride = image->bytesPerLine();
         }
@@ -236,11 +239,14 @@ public:
             m_device->LineToDevice(int(vertical ? s : b), int(vertical ? b : s));
             return;
         }
-        const qint64 across = vertical ? m_width : m_height, along = vertical ? m_height : m_width;
-        if (s < 0 || s >= across || b < 0 || a >= along)
+        const qint64 acrossFirst = vertical ? m_bounds.left() : m_bounds.top();
+        const qint64 acrossLast = vertical ? m_bounds.right() : m_bounds.bottom();
+        const qint64 alongFirst = vertical ? m_bounds.top() : m_bounds.left();
+        const qint64 alongLast = vertical ? m_bounds.bottom() : m_bounds.right();
+        if (s < acrossFirst || s > acrossLast || b < alongFirst || a > alongLast)
             return;
-        a = std::max<qint64>(a, 0);
-        b = std::min<qint64>(b, along - 1);
+        a = std::max(a, alongFirst);
+        b = std::min(b, alongLast);
         if (!vertical && !m_rgb888) {
             auto *line = reinterpret_cast<quint32 *>(m_bits + qsizetype(s) * m_stride);
             std::fill(line + a, line + b + 1, m_pixel);
@@ -267,7 +273,7 @@ private:
     TDevice *m_device;
     QImage *m_image = nullptr;
     bool m_rgb888 = false;
-    qint64 m_width = 0, m_height = 0;
+    QRect m_bounds;
     uchar *m_bits = nullptr;
     qsizetype m_stride = 0;
     bool m_hasColour = false;

@@ -264,9 +264,25 @@ bool TUniversalInterpret::QGoInside(TElement *element)
     if (!element)
         return false;
     const ClassChoice &choice = choiceFor(element);
-    if (choice.layer)
-        return Device() && static_cast<TInterpretLayer *>(element)->IsVisibleAtScale(Device()->Projection()->Scale());
+    if (choice.layer) {
+        const auto *layer = static_cast<TInterpretLayer *>(element);
+        return Device() && layer->IsVisibleAtScale(Device()->Projection()->Scale()) && layerInThisPass(*layer);
+    }
     return m_canGoInside && choice.entity;
+}
+
+bool TUniversalInterpret::layerInThisPass(const TInterpretLayer &layer) const
+{
+    const TInterpretScript *script = m_script.get();
+    const TInterpret *renderer = layer.Interpret();
+    if (!script || !renderer || !layer.LayerClass() || script->PassesCount() < 2)
+        return true;
+    switch (renderer->DrawnLayering()) {
+    case Layering::Fill: return script->Pass() == 0;
+    case Layering::Label: return script->Pass() == script->PassesCount() - 1;
+    case Layering::Any: break;
+    }
+    return true;
 }
 
 bool TUniversalInterpret::QProcessBefore(TElement *element)
@@ -275,7 +291,7 @@ bool TUniversalInterpret::QProcessBefore(TElement *element)
         return true;
     auto *layer = static_cast<TInterpretLayer *>(element);
     TDevice *device = Device();
-    if (!device || !layer->IsVisibleAtScale(device->Projection()->Scale()))
+    if (!device || !layer->IsVisibleAtScale(device->Projection()->Scale()) || !layerInThisPass(*layer))
         return false;
     EnteredLayer entered;
     entered.layer = layer;

@@ -87,6 +87,11 @@ private:
     void runPasses();
     void drawBy(TInterpret *renderer, TElement *element);
     void leaveLayer(EnteredLayer &entered);
+    // Whether a visible layer is drawn in the current pass: in a script of
+    // several passes a layer whose own renderer fills areas draws in the
+    // first, one whose renderer writes labels in the last, so that no
+    // layer's fill covers another's labels; any other layer in every pass.
+    bool layerInThisPass(const TInterpretLayer &layer) const;
     // Leaves the layers a broken walk left entered.
     void unwindLayers();
     // Whatever the walk holds further up is still there.

@@ -119,6 +119,7 @@ public:
 
     // Writes the label of the element.
     void Process(TElement *element) override;
+    Layering DrawnLayering() const override { return Layering::Label; }
     // The label text of an element: the parts of PropText, each followed by
     // one blank.
     QString LabelText(TElement *element) const;

@@ -20,6 +20,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace pluvo {
 
 namespace {
@@ -706,7 +708,10 @@ int TUniversalTopolScriptCreator::BindUndrawnClasses(TInterpretScript &script,
         if (!row && renderer->HasPropertyByName(QStringLiteral("ElementClassName")))
             renderer->SetPropertyStringByName(QStringLiteral("ElementClassName"), c->name);
         renderer->SetNoRect(script.ScriptNoRect());
-        script.SetPass(0);
+        // A label renderer writes in the last pass, over every fill, line
+        // and symbol; the others draw in the first, under the script's own.
+        const bool label = renderer->DrawnLayering() == TInterpret::Layering::Label;
+        script.SetPass(label ? std::max(0, script.PassesCount() - 1) : 0);
         script.SetNewClassAndInterpret(rowClass, renderer);
         ++bound;
     }

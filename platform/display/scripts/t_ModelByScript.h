@@ -157,7 +157,8 @@ public:
 
     // Gives `script`, in its first pass, the renderer of the default row of
     // each class that no pass of it draws (a layer of another kind joined
-    // to a map drawn by a script made for its first layers); a map object
+    // to a map drawn by a script made for its first layers), a label
+    // renderer (texts) in its last pass, over the fills; a map object
     // (a TGeometryElement) of a class no row covers gets the renderer of
     // its geometry (TGeometryObjectInterpret), and so does a shapefile's
     // area record (outlined over the map, not filled as in a layer

@@ -76,6 +76,7 @@ public:
     // An area object is left out by its geometry's box (when it misses
     // the rectangle, unless NoRect).
     bool LeaveOutBox(TElement *element, TDoubleRect &box) override;
+    Layering DrawnLayering() const override { return Layering::Fill; }
     void Process(TElement *element) override;
     void DoIt() override;
     // A new hatch library on the service directory's Srafy.txt.
@@ -99,6 +100,7 @@ public:
     bool IsItsClass(TElement *element) override;
     bool QGoInside(TElement *element) override;
     bool QProcessBefore(TElement *element) override;
+    Layering DrawnLayering() const override { return Layering::Label; }
     void Process(TElement *element) override;
     void DoIt() override;
     // The font and its text record are made on the first reset and kept.

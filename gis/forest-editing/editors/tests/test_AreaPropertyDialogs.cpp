@@ -2,7 +2,8 @@
 // districts merged by number, the water area's named property, the
 // typology fields with SLT following LT and the change memo joined, the
 // area shown in hectares and in square metres, the delete button only for
-// an existing element.
+// an existing element; OK on an existing element keeps its colour and
+// hatch.
 
 #include "gis/forest-editing/editors/t_AreaPropertyDialogs.h"
 #include "gis/forest-editing/editors/tests/ForestEditorsTestSupport.h"
@@ -50,6 +51,18 @@ protected:
         dialog.DoIt();
         return dialog.Result();
     }
+    // The district layer "VRSTVY.Reviry": the layer path is a line of the
+    // script language over the world.
+    TOwnerEntity *districtLayer()
+    {
+        auto *layers = new TOwnerEntity;
+        layers->SetName(QStringLiteral("VRSTVY"));
+        world->AddElement(layers);
+        auto *layer = new TOwnerEntity;
+        layer->SetName(QStringLiteral("Reviry"));
+        layers->AddElement(layer);
+        return layer;
+    }
     // A square of 12 345 m².
     static TAreaElement *area12345(double x0 = 0)
     {
@@ -60,13 +73,7 @@ protected:
 
 TEST_F(AreaPropertyDialogsTest, ADistrictRenumberedOntoAnotherMergesIntoIt)
 {
-    // The layer path is a line of the script language over the world.
-    auto *layers = new TOwnerEntity;
-    layers->SetName(QStringLiteral("VRSTVY"));
-    world->AddElement(layers);
-    auto *layer = new TOwnerEntity;
-    layer->SetName(QStringLiteral("Reviry"));
-    layers->AddElement(layer);
+    TOwnerEntity *layer = districtLayer();
     auto *d5 = new Tgis_LS;
     d5->SetCislo(5);
     d5->AddGeometry(makeArea({{0, 0}, {10, 0}, {10, 10}, {0, 10}}));
@@ -231,7 +238,7 @@ TEST_F(AreaPropertyDialogsTest, TypologyFieldsFollowLTAndJoinTheChangeLines)
     EXPECT_EQ(lt->Znacka(), 1);
 
     // An existing area: its SLT replaced by LT's first two characters at
-    // once; Barva and ZNACKA reset on OK whatever they were.
+    // once; its colour and hatch, which the form does not show, kept.
     lt->m_slt = QStringLiteral("9Z");
     lt->SetBarva(4);
     lt->SetZnacka(7);
@@ -245,12 +252,63 @@ TEST_F(AreaPropertyDialogsTest, TypologyFieldsFollowLTAndJoinTheChangeLines)
     EXPECT_EQ(slt, "3K");
     EXPECT_TRUE(deleteOn);
     EXPECT_EQ(lt->m_slt, "5");
-    EXPECT_EQ(lt->Barva(), 9);
-    EXPECT_EQ(lt->Znacka(), 1);
+    EXPECT_EQ(lt->Barva(), 4);
+    EXPECT_EQ(lt->Znacka(), 7);
     // The next new area: the delete button is off again.
     run<TTypPDialog_Form>(*dialog, area12345(500), nullptr,
                           [&](TTypPDialog_Form &f) { deleteOn = f.ControlEnabled("b_Delete"); }, 2);
     EXPECT_FALSE(deleteOn);
+}
+
+// OK on an existing area, nothing typed, from each dialog: the element's
+// colour and hatch (Barva, Znacka) stay as stored, whatever the dialog
+// gives a new area; its own fields are written back unchanged.
+TEST_F(AreaPropertyDialogsTest, OkOnAnExistingAreaKeepsItsColourAndHatch)
+{
+    InitForestBuildModule();
+    TOwnerEntity *layer = districtLayer();
+    auto *district = new Tgis_LS;
+    district->SetCislo(5);
+    district->SetNazev(QStringLiteral("Horní"));
+    district->AddGeometry(area12345());
+    layer->AddElement(district);
+    auto *water = new TTopolAreaElement;
+    water->AddGeometry(area12345(200));
+    auto *typology = new Tgis_LT;
+    typology->AddGeometry(area12345(400));
+    typology->m_lt = QStringLiteral("3K11");
+    typology->m_slt = QStringLiteral("3K");
+    auto *revDialog = new TRevPDialog;
+    revDialog->SetLayerName(QStringLiteral("VRSTVY.Reviry"));
+    auto *vodDialog = new TVodPDialog;
+    vodDialog->SetDynamicProp(QStringLiteral("NAZEV_VOD"));
+    auto *typDialog = new TTypPDialog;
+    for (TPluvoDialog *d : std::initializer_list<TPluvoDialog *>{revDialog, vodDialog, typDialog}) {
+        // Each gives a new area other codes than the stored ones.
+        for (const char *code : {"Color", "Symbol"})
+            if (d->HasPropertyByName(QString::fromLatin1(code)))
+                d->SetPropertyIntByName(QString::fromLatin1(code), 12);
+        world->ObjectModel()->AddElement(d);
+    }
+    world->ObjectModel()->AddElement(water);
+    world->ObjectModel()->AddElement(typology);
+    struct Case {
+        const char *dialog;
+        TPluvoDialog *d;
+        TGeometryElement *element;
+    } cases[] = {{"TRevPDialog", revDialog, district}, {"TVodPDialog", vodDialog, water}, {"TTypPDialog", typDialog, typology}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.dialog);
+        c.element->SetPropertyIntByName(QStringLiteral("Barva"), 4);
+        c.element->SetPropertyIntByName(QStringLiteral("Znacka"), 1042);
+        ASSERT_EQ(run<TPLUVOForm>(*c.d, c.element->Geometry(), c.element, {}), 1);
+        EXPECT_EQ(c.d->Output(), c.element);
+        EXPECT_EQ(c.element->GetPropertyIntByName(QStringLiteral("Barva")), 4);
+        EXPECT_EQ(c.element->GetPropertyIntByName(QStringLiteral("Znacka")), 1042);
+    }
+    EXPECT_EQ(district->Cislo(), 5);
+    EXPECT_EQ(district->Nazev(), QStringLiteral("Horní"));
+    EXPECT_EQ(typology->m_lt, QStringLiteral("3K11"));
 }
 
 } // namespace

@@ -208,6 +208,67 @@ TEST_F(LHCPDialogTest, OnlyThisAreaLeavesTheOtherPartsWhereTheyWere)
     EXPECT_EQ(rest->Get(0), first);
 }
 
+// OK on an existing stand group: its colour and hatch (which draw it on
+// the map) stay as stored unless a field that sets them changed; then the
+// group takes the form's. A merge into another group of the designation,
+// nothing changed, keeps that group's. In stand mode an existing stand
+// keeps its own colour too.
+TEST_F(LHCPDialogTest, OkKeepsTheStoredLookUnlessTheFieldsThatSetItChanged)
+{
+    struct Case {
+        const char *label, *skupina;
+        Entries changed;
+        bool user, merged;
+        int barva, znacka;
+    } cases[] = {
+        {"nothing changed", "2", {}, false, false, 5, 0},
+        {"the age class changed", "2", {{"ed_VS", "2"}}, false, false, 13, 1},
+        {"the hatch changed", "2", {{"ed_Srafa", "1042"}}, false, false, 11, 1042},
+        {"a user script's colour", "2", {}, true, false, 9, 1},
+        {"merged, nothing changed", "1", {}, false, true, 6, 1042},
+    };
+    bool first = true;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        if (!first) {
+            TearDown();
+            SetUp();
+        }
+        first = false;
+        dialog->SetColorList(QStringLiteral("11,12,13"));
+        group1->SetBarva(6);
+        group1->SetZnacka(1042);
+        group2->SetBarva(5);
+        group2->SetZnacka(0);
+        Entries typed = designation(QString::fromLatin1(c.skupina));
+        for (auto it = c.changed.begin(); it != c.changed.end(); ++it)
+            typed[it.key()] = it.value();
+        ASSERT_EQ(run(ElementAs<TAreaElement>(group2->Geometry()), group2, typed, lhcStore,
+                      [&](TLHCPDIalog_Form &form) {
+                          if (c.user) {
+                              form.SetChecked(QStringLiteral("cb_user"), true);
+                              dialog->SetEdBarva(9);
+                          }
+                      }),
+                  lhcStore);
+        Tgis_PorostniSkupina *filed = c.merged ? group1 : group2;
+        EXPECT_EQ(dialog->Output(), filed);
+        EXPECT_EQ(filed->Barva(), c.barva);
+        EXPECT_EQ(filed->Znacka(), c.znacka);
+    }
+
+    dialog->SetDET(false);
+    dialog->SetZAKColor(21);
+    Tgis_Porost *own = stand(QStringLiteral("2"));
+    own->AddGeometry(newArea());
+    own->SetBarva(3);
+    own->SetZnacka(0);
+    ASSERT_EQ(run(ElementAs<TAreaElement>(own->Geometry()), own, designation(QString(), QStringLiteral("2"))), lhcStore);
+    EXPECT_EQ(dialog->Output(), own);
+    EXPECT_EQ(own->Barva(), 3) << "an existing stand keeps its colour";
+    EXPECT_EQ(own->Znacka(), 0);
+}
+
 TEST_F(LHCPDialogTest, OnePartUnitHidesAndClearsTheAreaOnlyChoice)
 {
     bool shown = true, ticked = true;

@@ -155,6 +155,7 @@ TEST_F(TezPDialogTest, OkOnAnExistingAreaUpdatesThatElementInItsGroup)
     existing->SetZpusob(3);
     existing->SetNalehavost(2);
     existing->SetZnacka(1001);
+    existing->SetBarva(11);
     existing->Set_Skupina(group);
     ASSERT_EQ(existing->_Skupina(), group);
     Typed before;
@@ -169,6 +170,8 @@ TEST_F(TezPDialogTest, OkOnAnExistingAreaUpdatesThatElementInItsGroup)
     EXPECT_EQ(dialog->Output(), existing) << "the element itself, no second one";
     EXPECT_EQ(existing->Zpusob(), 4);
     EXPECT_EQ(existing->Nalehavost(), 2);
+    EXPECT_EQ(existing->Barva(), 11) << "its colour kept: the form shows none";
+    EXPECT_EQ(existing->Znacka(), 1001) << "the hatch shown, written back";
     EXPECT_EQ(existing->_Skupina(), group);
     EXPECT_EQ(existing->Geometry(), area);
     EXPECT_TRUE(dialog->ReturnLines()) << "read back from the check box";

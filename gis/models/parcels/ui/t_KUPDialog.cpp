@@ -384,11 +384,14 @@ void TKUPDialog::writeBack(TKUPDialog_Form &form)
     auto *edited = ElementAs<Tgis_Katastr>(Output());
     TGeometry *input = ElementAs<TGeometry>(Input());
     Tgis_Katastr *written = nullptr;
+    // Whether the cadastral area holding the area was made for it.
+    bool made = !edited;
     if (!edited) {
         written = model->CreateKatastrCislo(code);
         if (input)
             written->AddGeometry(input);
     } else if (ChangeAreaOnly()) {
+        made = !model->GetKatastrCislo(code);
         written = model->CreateKatastrCislo(code);
         if (written != edited && input) {
             written->AddGeometry(input);
@@ -424,8 +427,12 @@ void TKUPDialog::writeBack(TKUPDialog_Form &form)
     const QString owner = form.c_Vlastnik->currentText();
     if (Tgis_Majitele *owners = form.Majitele(); owners && !owner.isEmpty() && owner != QLatin1String("0"))
         written->SetMajitel(owners->CreateMajitelCislo(owner));
-    written->SetBarva(Color());
-    written->SetZnacka(1);
+    // The form has no colour or hatch: a new cadastral area takes the
+    // dialog's, an existing one keeps what it is drawn with.
+    if (made) {
+        written->SetBarva(Color());
+        written->SetZnacka(1);
+    }
     written->Update();
 }
 

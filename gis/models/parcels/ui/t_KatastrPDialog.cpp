@@ -674,6 +674,7 @@ void TKatastrPDialog::writeParcel(TKatastrPDialog_Form &form, Tgis_ParcelModel &
     Tgis_SkupinaParcel *group = model.ActualSkupinaParcel();
     Tgis_Parcela *parcel = model.CreateParcelaCislo(number, sub, former);
     auto *part = ElementAs<Tgis_ParcelaCast>(Output());
+    const bool made = !part;
     if (!part) {
         part = parcel->CreateParCast();
         part->SetGeometry(ElementAs<TGeometry>(Input()));
@@ -708,8 +709,12 @@ void TKatastrPDialog::writeParcel(TKatastrPDialog_Form &form, Tgis_ParcelModel &
     part->SetPUPFLc(form.cb_PUPFLc->isChecked());
     part->SetParZar(form.cb_PARZAR->isChecked());
     part->SetSuperID(kpdNumber(form.ed_SuperID->text()));
-    part->SetZnacka(1);
-    part->SetBarva(Color());
+    // The form has no colour or hatch: a new part takes the dialog's, an
+    // existing one keeps what it is drawn with.
+    if (made) {
+        part->SetZnacka(1);
+        part->SetBarva(Color());
+    }
 
     const QString ownerText = form.c_Vlastnik->currentText();
     Tgis_Majitel *owner = nullptr;
@@ -736,6 +741,8 @@ void TKatastrPDialog::writeGroup(TKatastrPDialog_Form &form, Tgis_ParcelModel &m
     const QString areaText = form.c_KU->currentText().trimmed(), groupText = form.c_SkParc->currentText().trimmed();
     const int number = kpdNumber(groupText);
     Tgis_SkupinaParcel *result = edited;
+    // Whether the group holding the area was made for it.
+    bool made = !edited;
     if (m_onlyPsk) {
         Tgis_Katastr *area = model.ActualKatastr();
         Tgis_SkupinaParcel *found = area ? area->GetSkupinaParcelCislo(number) : nullptr;
@@ -767,6 +774,7 @@ void TKatastrPDialog::writeGroup(TKatastrPDialog_Form &form, Tgis_ParcelModel &m
             result = model.CreateSkupinaParcelCislo(number);
             result->AddGeometry(input);
         } else if (ChangeAreaOnly()) {
+            made = !area->GetSkupinaParcelCislo(number);
             result = model.CreateSkupinaParcelCislo(number);
             if (result != edited && input) {
                 kpdTakeOut(*edited, input);
@@ -786,8 +794,10 @@ void TKatastrPDialog::writeGroup(TKatastrPDialog_Form &form, Tgis_ParcelModel &m
     SetOutput(result);
     result->SetVymera(kpdAreaOfText(form.ed_Vymera->text()).value_or(0));
     result->SetKATPAR_KOD(kpdNumber(form.c_KatparKod->currentText()));
-    result->SetZnacka(1);
-    result->SetBarva(Color());
+    if (made) {
+        result->SetZnacka(1);
+        result->SetBarva(Color());
+    }
     result->Update();
 }
 

@@ -1,7 +1,8 @@
 // The scan-line hatch fill: horizontal, vertical and diagonal lines, the
 // pattern anchored at each area's own reference point, spans stopping at
-// holes, dashes and left-out dash periods, the background, and sizes taken
-// in pixels at the reference scale in force when the area is filled.
+// holes, dashes and left-out dash periods, the background, sizes taken in
+// pixels at the reference scale in force when the area is filled, and the
+// lines kept within the picture's clip.
 
 #include "AreasTestSupport.h"
 
@@ -285,6 +286,36 @@ TEST(HatchFill, ADeviceWithoutPictureGetsTheSameRunsAsPenLines)
                 same += !isWhite(p, x, y) == recorder.pixels.contains({x, y});
         EXPECT_EQ(same, 70 * 50);
         EXPECT_GT(recorder.pixels.size(), 100);
+    }
+}
+
+// A picture clipped to a part of it (the place of one area redrawn): the
+// lines written straight into the picture stop at the clip, at every
+// angle, and within it are the lines of the whole fill.
+TEST(HatchFill, LinesStayWithinTheCanvasClip)
+{
+    const QRect clip(30, 20, 25, 30);
+    for (const char *uhel : {"0", "90", "45", "135"}) {
+        SCOPED_TRACE(uhel);
+        const QString keys = QStringLiteral("SIRKA = 0.5\nVZDALENOST = 1.5\nBARVA = 13");
+        const auto ring = {QPoint{5, 5}, QPoint{95, 5}, QPoint{95, 75}, QPoint{5, 75}};
+        Fill whole(oneLine(QLatin1String(uhel), keys), 100, 80, 4);
+        whole.area(pixelArea(*whole.device, ring));
+        Fill clipped(oneLine(QLatin1String(uhel), keys), 100, 80, 4);
+        clipped.device->Canvas()->SetClipRect(clip);
+        clipped.area(pixelArea(*clipped.device, ring));
+        const QImage all = whole.picture(), part = clipped.picture();
+        int inside = 0;
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < 100; ++x) {
+                if (!clip.contains(x, y)) {
+                    ASSERT_TRUE(isWhite(part, x, y)) << "outside the clip at " << x << "," << y;
+                    continue;
+                }
+                ASSERT_EQ(part.pixel(x, y), all.pixel(x, y)) << x << "," << y;
+                inside += !isWhite(part, x, y);
+            }
+        EXPECT_GT(inside, 50) << "the lines within the clip";
     }
 }
 

@@ -1,6 +1,7 @@
 // The universal renderer: passes in order with tm_Done after each, breaks
 // that end one pass and the redraw that follows, layers by scale and their
-// reference scale, reviews during drawing, partial reviews, tiles.
+// reference scale, layers of fills and of labels in the first and the last
+// pass, reviews during drawing, partial reviews, tiles.
 
 #include "../../tests/DisplayTestSupport.h"
 
@@ -12,6 +13,8 @@
 #include "platform/core/elements/MessagePump.h"
 #include "platform/core/elements/e_PluvoMessage.h"
 #include "platform/geometry/plane/e_RectEntity.h"
+
+#include <set>
 
 using namespace pluvo;
 using namespace pluvo::test;
@@ -30,6 +33,8 @@ public:
             onDraw(Input());
     }
     bool CanUniGoInside(TElement *) override { return true; }
+    Layering layering = Layering::Any;
+    Layering DrawnLayering() const override { return layering; }
 
 private:
     QStringList *m_log;
@@ -264,6 +269,54 @@ TEST_F(Universal, LayerRendererDrawsTheElementsOfItsClass)
     EXPECT_FALSE(log.contains(QStringLiteral("0:v1")));
     EXPECT_FALSE(log.contains(QStringLiteral("L:list")));
     EXPECT_FALSE(universal->InterpretByLayer());
+}
+
+// In a script of three passes a layer whose own renderer fills areas draws
+// in the first pass only, one whose renderer writes labels in the last
+// only, wherever it lies among the layers; any other layer's renderer in
+// every pass. With one pass each draws in it.
+TEST_F(Universal, LayerRenderersOfFillsAndLabelsDrawUnderAndOverTheRest)
+{
+    for (const int passes : {3, 1}) {
+        SCOPED_TRACE(passes);
+        log.clear();
+        script(passes);
+        // The passes in which each layer's renderer drew.
+        std::map<QString, std::set<int>> drawnIn;
+        const struct Kind {
+            const char *name;
+            TInterpret::Layering layering;
+        } kinds[] = {{"popisy", TInterpret::Layering::Label},
+                     {"plochy", TInterpret::Layering::Fill},
+                     {"linie", TInterpret::Layering::Any}};
+        std::vector<TInterpretLayer *> layers;
+        for (const Kind &k : kinds) {
+            auto *layer = new TInterpretLayer;
+            layer->SetName(QString::fromLatin1(k.name));
+            layer->AddElement(node((std::string(k.name) + "-x").c_str()));
+            auto *own = new PassRecorder(&log, QString::fromLatin1(k.name));
+            own->layering = k.layering;
+            const QString name = QString::fromLatin1(k.name);
+            own->onDraw = [&drawnIn, name, this](TElement *) { drawnIn[name].insert(universal->Script()->Pass()); };
+            layer->SetInterpret(own);
+            layer->SetLayerClassName(QStringLiteral("TOwnerEntity"));
+            input->AddElement(layer);
+            layers.push_back(layer);
+        }
+        universal->DoIt();
+        if (passes == 3) {
+            EXPECT_EQ(drawnIn["plochy"], (std::set<int>{0}));
+            EXPECT_EQ(drawnIn["popisy"], (std::set<int>{2}));
+            EXPECT_EQ(drawnIn["linie"], (std::set<int>{0, 1, 2}));
+        } else {
+            for (const Kind &k : kinds)
+                EXPECT_EQ(drawnIn[QString::fromLatin1(k.name)], (std::set<int>{0})) << k.name;
+        }
+        // The script's own renderers are not asked inside a layer.
+        EXPECT_FALSE(log.contains(QStringLiteral("0:plochy-x")));
+        for (TInterpretLayer *layer : layers)
+            input->FreeElement(layer);
+    }
 }
 
 // The renderer of a class is looked up once per class, yet an element an

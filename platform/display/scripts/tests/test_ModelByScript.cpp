@@ -276,7 +276,8 @@ TEST_F(ModelByScript, DefaultScriptBindsTheRegisteredRowsInOrder)
 }
 
 // A script made for some classes gains, in its first pass, the default
-// row's renderer of each class none of its passes draws, and a map object
+// row's renderer of each class none of its passes draws (a text renderer
+// in its last pass, over the fills), and a map object
 // of a class no row covers (a GeoPackage's feature, a shapefile's line) the
 // renderer of its geometry, as a shapefile's area does (outlined over the
 // map it joins, where the fill of its row would hide the stands); a class
@@ -291,8 +292,9 @@ TEST_F(ModelByScript, UndrawnClassesGetTheirDefaultRenderer)
     script.SetNewClassAndInterpret(&TTopolAreaElement::staticClass(), new TInterpretTopPloch);
     const std::vector<const ClassInfo *> classes{&TSHPAreaElement::staticClass(),       &TTopolAreaElement::staticClass(),
                                                  &TStringElement::staticClass(),        &TTopolLineElement::staticClass(),
-                                                 &TPropertyGeometryElement::staticClass(), &TSHPLineElement::staticClass()};
-    EXPECT_EQ(TUniversalTopolScriptCreator::BindUndrawnClasses(script, classes), 4);
+                                                 &TPropertyGeometryElement::staticClass(), &TSHPLineElement::staticClass(),
+                                                 &TTopolTextElement::staticClass()};
+    EXPECT_EQ(TUniversalTopolScriptCreator::BindUndrawnClasses(script, classes), 5);
     EXPECT_EQ(script.Pass(), 1) << "the script's pass is kept";
     struct Case {
         const ClassInfo *c;
@@ -309,6 +311,7 @@ TEST_F(ModelByScript, UndrawnClassesGetTheirDefaultRenderer)
         {&TStringElement::staticClass(), 0, ""},
         {&TPropertyGeometryElement::staticClass(), 0, "TGeometryObjectInterpret"},
         {&TSHPLineElement::staticClass(), 0, "TGeometryObjectInterpret"},
+        {&TTopolTextElement::staticClass(), 1, "TInterpretTopTextu"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.c->name.toStdString() + " in pass " + std::to_string(c.pass));

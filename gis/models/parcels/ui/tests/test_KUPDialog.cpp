@@ -144,6 +144,8 @@ TEST_F(KUPDialog, OneOfThreeAreasMovesToANewCode)
     EXPECT_EQ(area->Geometry()->GetCount(), 2);
     EXPECT_EQ(area->Cislo(), 10);
     EXPECT_EQ(moved->Vlastnik(), QStringLiteral("0")) << "owner text 0 leaves the owner as it was";
+    EXPECT_EQ(moved->Barva(), 6) << "the area made for the piece takes the dialog's colour";
+    EXPECT_EQ(moved->Znacka(), 1);
 }
 
 TEST_F(KUPDialog, AnExistingCodeMergesAndChoosingShowsAnArea)
@@ -153,6 +155,9 @@ TEST_F(KUPDialog, AnExistingCodeMergesAndChoosingShowsAnArea)
     target->SetNazev(QStringLiteral("Cíl"));
     target->SetKraj(QStringLiteral("CZ031"));
     target->AddGeometry(hectare(0));
+    // The colour and hatch it is drawn with, which the form does not show.
+    target->SetBarva(9);
+    target->SetZnacka(1042);
     Tgis_Katastr *edited = model->CreateKatastrCislo(21);
     edited->AddGeometry(hectare(200));
     TKUPDialog *d = dialog(edited->Geometry(), edited);
@@ -170,6 +175,8 @@ TEST_F(KUPDialog, AnExistingCodeMergesAndChoosingShowsAnArea)
     d->DoIt();
     EXPECT_EQ(shownKraj, QStringLiteral("CZ031"));
     EXPECT_EQ(d->Output(), target);
+    EXPECT_EQ(target->Barva(), 9) << "kept, not the dialog's colour for a new area";
+    EXPECT_EQ(target->Znacka(), 1042);
     EXPECT_EQ(ElementAs<TMultiAreaElement>(target->Geometry())->GetCount(), 2);
     EXPECT_EQ(edited->Geometry(), nullptr);
     EXPECT_EQ(model->GetKatastrCislo(21), edited) << "the emptied area remains";

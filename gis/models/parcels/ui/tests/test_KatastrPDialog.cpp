@@ -106,6 +106,9 @@ TEST_F(KatastrPDialog, NewPartJoinsTheGroupUnderItsArea)
 TEST_F(KatastrPDialog, AnotherNumberMovesThePartAndTheEmptyParcelGoes)
 {
     Tgis_ParcelaCast *part = addParcel57();
+    // The colour and hatch it is drawn with, which the form does not show.
+    part->SetBarva(8);
+    part->SetZnacka(1042);
     Tgis_Katastr *area = model->GetKatastrCislo(600001);
     WeakRef<Tgis_Parcela> old(part->Parcela());
     TKatastrPDialog *d = dialog(part->Geometry(), part, true);
@@ -138,6 +141,8 @@ TEST_F(KatastrPDialog, AnotherNumberMovesThePartAndTheEmptyParcelGoes)
     EXPECT_EQ(part->Parcela()->GetName(), QStringLiteral("58/2"));
     EXPECT_EQ(part->LV(), 31);
     EXPECT_EQ(part->SKUPAR_CIS(), 4);
+    EXPECT_EQ(part->Barva(), 8) << "kept, not the dialog's colour for a new part";
+    EXPECT_EQ(part->Znacka(), 1042);
     EXPECT_EQ(part->Vlastnik(), QStringLiteral("0")) << "owner text 0 removes the part's owner";
     EXPECT_EQ(part->OLH_ID(), QStringLiteral("L1")) << "manager text 0 leaves the manager";
 }
