@@ -6,6 +6,7 @@
 #include "forest/model/sets/ForestText.h"
 #include "forest/model/sets/PropertyNumbers.h"
 #include "forest/model/sets/e_LesniMnozina.h"
+#include "platform/core/elements/OwnershipEpoch.h"
 #include "platform/core/elements/PluvoErrors.h"
 #include "platform/core/elements/PropertyText.h"
 #include "platform/core/text/TextHelpers.h"
@@ -480,8 +481,41 @@ bool TLesniMnozina::propertyCheckFails(const QString &property) const
     return true;
 }
 
+bool TLesniMnozina::reorderInPlace(const std::vector<TElement *> &order)
+{
+    // Only a new order of exactly the set's own elements, each held by the
+    // set alone, named with the set's prefix and watched by no child field:
+    // detached and added back one by one they would change nothing but
+    // their places (and the current element), so only the places change.
+    if (m_jenJeden || m_makingPlaceholder)
+        return false;
+    const TSuperList &children = Children();
+    if (order.size() != children.size() || m_elements.fields() || (flags() & FlagHeldChildren))
+        return false;
+    if (order.empty())
+        return true;
+    std::vector<TElement *> given(order), held(children.begin(), children.end());
+    std::sort(given.begin(), given.end());
+    std::sort(held.begin(), held.end());
+    if (given != held || std::adjacent_find(given.begin(), given.end()) != given.end())
+        return false;
+    for (TElement *e : order)
+        if (!e || !JeTypemProMnozinu(e) || e->GetOwnersCount() != 1 || !e->GetName().startsWith(m_predpona))
+            return false;
+    std::copy(order.begin(), order.end(), m_elements.begin());
+    OwnershipMoved();
+    // The current element as the additions leave it: the last one, taken
+    // with no current element before it.
+    nastavAktualni(nullptr);
+    SetAktualniPrvek(order.back());
+    SetAktualniPrvek(order.back());
+    return true;
+}
+
 void TLesniMnozina::reorder(const std::vector<TElement *> &order)
 {
+    if (reorderInPlace(order))
+        return;
     // Every child leaves and comes back under the name it had: the name
     // index is made again as the set fills rather than followed through
     // each removal.

@@ -67,17 +67,30 @@ struct StoredCell {
     int cell = -1; // From::Written: the cell of the rendered row
 };
 
+// How a row's cell of a write column is rendered: by the column's rules
+// (writeCell), as an owner's designation, or straight through the
+// property's quick reader of a whole number or of a text (a plain value
+// column of such a property).
+struct QuickCell {
+    enum class Way : unsigned char { Rules, Owner, Whole, Text };
+    Way way = Way::Rules;
+    const std::function<qint64(const TElement *)> *whole = nullptr;
+    const std::function<QString(const TElement *)> *text = nullptr;
+};
+
 } // namespace lite
 
 struct TFOVR98VCL::Cache {
     struct Insert {
         std::vector<lite::WriteColumn> columns;
+        int designation = -1; // the column of the element's designation; -1: none
         std::optional<sql::PreparedStatement> statement;
         // The columns' properties looked up in the class of the elements
         // last written, so that a row is rendered with no lookup by name.
         const void *resolvedFor = nullptr;
         quint64 resolvedForms = 0; // the stored forms' generation they were looked up under
         std::vector<gen98::ResolvedProperty> resolved;
+        std::vector<lite::QuickCell> quick; // by column, worked out with `resolved`
         // The row being written and the UTF-8 of its texts, kept between
         // rows so that writing a row allocates nothing for them.
         std::vector<lite::WriteCell> row;
@@ -92,6 +105,12 @@ struct TFOVR98VCL::Cache {
         // the file then. Not known (the rows are read back) when the
         // table's layout leaves a cell unsure.
         std::vector<lite::StoredCell> stored;
+        // The cells of `stored` that are not always NULL, and a row of
+        // those cells for the digest (the others stay NULL in it), with the
+        // texts of numbers a text column keeps.
+        std::vector<int> storedAt;
+        std::vector<lite::Cell> digestRow;
+        std::vector<QByteArray> digestTexts;
         bool storedKnown = false;
         std::optional<lite::MapContext> storedFor;
         qint64 storedSchema = -1;
