@@ -193,7 +193,7 @@ void BM_OpenUnitAndWalkSqliteBesideGen98AndPlainSelects(benchmark::State &state)
         state.SetIterationTime(pass);
         // The walk's kernel time is mostly the first touch of the memory
         // its elements take (page faults), in the first walk of a process.
-        std::printf("walk: %.3f s (processor %.3f s, in the kernel %.3f s, %ld page faults), plain selects %.3f s, "
+        std::fprintf(stderr, "walk: %.3f s (processor %.3f s, in the kernel %.3f s, %ld page faults), plain selects %.3f s, "
                     "ratio %.2f\n",
                     pass, passCpu, used.system, used.faults, plain, pass / plain);
     }
@@ -619,7 +619,7 @@ void BM_FullSaveBesideTheSameRowsCopiedATransactionACompartment(benchmark::State
             why = ("the save and its reference left different stores: " + difference).toStdString();
             state.SkipWithError(why.c_str());
         }
-        std::printf("full save: ours %.3f s (processor %.3f s, in the kernel %.3f s, %.1f MB written), the same rows "
+        std::fprintf(stderr, "full save: ours %.3f s (processor %.3f s, in the kernel %.3f s, %.1f MB written), the same rows "
                     "one transaction a compartment %.3f s (processor %.3f s, in the kernel %.3f s, %.1f MB written), "
                     "ratio %.2f (processor %.2f; goal <= 1.3); in one insert transaction %.3f s (%.1f MB written)\n",
                     pass.wall, pass.cpu, pass.used.system, pass.used.writtenMB, same.wall, same.cpu, same.used.system,

@@ -171,10 +171,10 @@ void lite::renderRow(TFOVR98VCL::Cache::Insert &ins, const TObecnyLesniPrvek &e,
         const QuickCell &q = ins.quick[i];
         switch (q.way) {
         case QuickCell::Way::Whole:
-            out[i] = WriteCell(qint64((*q.whole)(&e)));
+            out[i].setWhole((*q.whole)(&e));
             break;
         case QuickCell::Way::Text:
-            out[i] = WriteCell((*q.text)(&e));
+            out[i].setText((*q.text)(&e));
             break;
         case QuickCell::Way::Owner:
             if (owners && !std::exchange(levelsLooked, true))

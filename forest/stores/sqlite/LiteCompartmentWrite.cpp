@@ -721,14 +721,18 @@ private:
         planStored(l, ins);
         if (!ins.storedKnown)
             return std::nullopt;
+        // Only the cells that may hold a value: the others are NULL, which
+        // the digest takes as nothing.
+        RowDigest digest(int(ins.stored.size()));
         for (const int i : ins.storedAt) {
             const StoredCell &from = ins.stored[std::size_t(i)];
-            Cell &c = ins.digestRow[std::size_t(i)];
+            Cell c;
             switch (from.from) {
             case StoredCell::From::None:
                 break;
             case StoredCell::From::Id:
-                c = numbered ? wholeCell(id) : Cell{};
+                if (numbered)
+                    c = wholeCell(id);
                 break;
             case StoredCell::From::Vazba:
                 c = wholeCell(vazba);
@@ -739,8 +743,9 @@ private:
             }
             if (!keptAsBound(c, from.affinity) && !storedAs(c, from.affinity, ins.digestTexts[std::size_t(i)]))
                 return std::nullopt;
+            digest.add(i, c);
         }
-        return rowDigest(ins.digestRow.data(), int(ins.digestRow.size()));
+        return digest.value();
     }
 
     // Works out, once per read context and schema, where each cell a read
@@ -811,7 +816,6 @@ private:
         for (std::size_t i = 0; i < stored.size(); ++i)
             if (stored[i].from != StoredCell::From::None)
                 ins.storedAt.push_back(int(i));
-        ins.digestRow.assign(stored.size(), Cell{});
         ins.digestTexts.assign(stored.size(), QByteArray());
         ins.stored = std::move(stored);
         ins.storedKnown = true;

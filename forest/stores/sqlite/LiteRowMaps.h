@@ -258,6 +258,19 @@ struct WriteCell {
     WriteCell(qint64 v) : kind(Kind::Integer), integer(v) {}
     WriteCell(double v) : kind(Kind::Real), real(v) {}
     WriteCell(QString v) : kind(Kind::Text), text(std::move(v)) {}
+    // The cell made a whole number or a text where it lies.
+    void setWhole(qint64 v)
+    {
+        kind = Kind::Integer;
+        integer = v;
+        if (!text.isNull())
+            text = QString();
+    }
+    void setText(QString v)
+    {
+        kind = Kind::Text;
+        text = std::move(v);
+    }
     // Equal as two QVariants of the values are: same kind and value, or
     // numbers of equal value.
     bool operator==(const WriteCell &o) const;

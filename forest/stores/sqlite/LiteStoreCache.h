@@ -105,11 +105,9 @@ struct TFOVR98VCL::Cache {
         // the file then. Not known (the rows are read back) when the
         // table's layout leaves a cell unsure.
         std::vector<lite::StoredCell> stored;
-        // The cells of `stored` that are not always NULL, and a row of
-        // those cells for the digest (the others stay NULL in it), with the
-        // texts of numbers a text column keeps.
+        // The cells of `stored` that are not always NULL, and the texts of
+        // numbers a text column keeps, by cell.
         std::vector<int> storedAt;
-        std::vector<lite::Cell> digestRow;
         std::vector<QByteArray> digestTexts;
         bool storedKnown = false;
         std::optional<lite::MapContext> storedFor;
