@@ -193,9 +193,11 @@ void BM_OpenUnitAndWalkSqliteBesideGen98AndPlainSelects(benchmark::State &state)
         state.SetIterationTime(pass);
         // The walk's kernel time is mostly the first touch of the memory
         // its elements take (page faults), in the first walk of a process.
-        std::fprintf(stderr, "walk: %.3f s (processor %.3f s, in the kernel %.3f s, %ld page faults), plain selects %.3f s, "
-                    "ratio %.2f\n",
-                    pass, passCpu, used.system, used.faults, plain, pass / plain);
+        std::fprintf(
+            stderr,
+            "walk: %.3f s (processor %.3f s, in the kernel %.3f s, %ld page faults), plain selects %.3f s, "
+            "ratio %.2f\n",
+            pass, passCpu, used.system, used.faults, plain, pass / plain);
     }
     if (compartments != bench::kCompartments || species != bench::kSpeciesRows || gen98Species != species)
         state.SkipWithError("the walk did not deliver every compartment and species row");
@@ -237,9 +239,8 @@ struct Seconds {
 
 // The seconds `work` takes on the wall clock and in processor time of this
 // thread, and where its time went besides. Under callgrind its instructions
-// are counted too (see Counted).
-template <typename Work>
-Seconds measured(Work &&work)
+// are counted too (see dumpCounted).
+template <typename Work> Seconds measured(Work &&work)
 {
     const auto start = Clock::now();
     const double cpu = bench::ThreadCpuSeconds();
@@ -325,7 +326,8 @@ void bindRow(sqlite3_stmt *ins, sqlite3_stmt *sel, int columns)
 QByteArray valuedColumns(sqlite3 *src, const char *table)
 {
     sqlite3_stmt *st = nullptr;
-    sqlite3_prepare_v2(src, (QByteArray("SELECT * FROM ") + table + " LIMIT 0").constData(), -1, &st, nullptr);
+    sqlite3_prepare_v2(src, (QByteArray("SELECT * FROM ") + table + " LIMIT 0").constData(), -1, &st,
+                       nullptr);
     QList<QByteArray> names;
     for (int i = 0; i < sqlite3_column_count(st); ++i)
         names << QByteArray("\"") + QByteArray(sqlite3_column_name(st, i)).replace('"', "\"\"") + '"';
@@ -372,12 +374,13 @@ Seconds copyRows(const QString &from, const QString &to, bool oneTransaction)
             for (const lite::LevelMap *map : lite::hierarchyMaps()) {
                 sqlite3_stmt *sel = nullptr, *ins = nullptr;
                 const QByteArray &names = columns[map->table];
-                sqlite3_prepare_v2(src, ("SELECT " + names + " FROM " + map->table).constData(), -1, &sel, nullptr);
+                sqlite3_prepare_v2(src, ("SELECT " + names + " FROM " + map->table).constData(), -1, &sel,
+                                   nullptr);
                 const int n = sqlite3_column_count(sel);
                 if (insert)
                     sqlite3_prepare_v2(dst,
-                                       (QByteArray("INSERT INTO ") + map->table + " (" + names + ") VALUES (" +
-                                        marksFor(n) + ")")
+                                       (QByteArray("INSERT INTO ") + map->table + " (" + names +
+                                        ") VALUES (" + marksFor(n) + ")")
                                            .constData(),
                                        -1, &ins, nullptr);
                 while (sqlite3_step(sel) == SQLITE_ROW) {
@@ -420,7 +423,8 @@ Seconds copyRowsByCompartment(const QString &from, const QString &to)
 {
     sqlite3 *src = openSource(from);
     sqlite3 *dst = openTarget(to);
-    exec(dst, QByteArray("PRAGMA wal_autocheckpoint = " + QByteArray::number(LiteSaveRun::kLogPages)).constData());
+    exec(dst,
+         QByteArray("PRAGMA wal_autocheckpoint = " + QByteArray::number(LiteSaveRun::kLogPages)).constData());
     using lite::Parents;
     // The level whose IDs a table's rows are the parents of.
     const auto ownLevel = [](const QByteArray &table) {
@@ -446,14 +450,15 @@ Seconds copyRowsByCompartment(const QString &from, const QString &to)
         Table t{map, ownLevel(map->table)};
         const QByteArray where = map->parents == Parents::None ? QByteArray() : QByteArray(" WHERE VAZBA = ?");
         const QByteArray names = valuedColumns(src, map->table);
-        sqlite3_prepare_v2(src, ("SELECT " + names + " FROM " + map->table + where).constData(), -1, &t.sel, nullptr);
+        sqlite3_prepare_v2(src, ("SELECT " + names + " FROM " + map->table + where).constData(), -1, &t.sel,
+                           nullptr);
         t.columns = sqlite3_column_count(t.sel);
         for (int i = 0; i < t.columns; ++i)
             if (QByteArray(sqlite3_column_name(t.sel, i)).toUpper() == "ID")
                 t.idColumn = i;
         sqlite3_prepare_v2(dst,
-                           (QByteArray("INSERT INTO ") + map->table + " (" + names + ") VALUES (" + marksFor(t.columns) +
-                            ")")
+                           (QByteArray("INSERT INTO ") + map->table + " (" + names + ") VALUES (" +
+                            marksFor(t.columns) + ")")
                                .constData(),
                            -1, &t.ins, nullptr);
         tables.push_back(t);
@@ -540,10 +545,12 @@ QString differenceOfStores(const QString &a, const QString &b)
     auto number = [&](const QByteArray &sql) {
         sqlite3_stmt *st = nullptr;
         QByteArray out;
-        if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
             out = QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
         else
-            difference = QStringLiteral("%1: %2").arg(QString::fromUtf8(sql), QString::fromUtf8(sqlite3_errmsg(db)));
+            difference =
+                QStringLiteral("%1: %2").arg(QString::fromUtf8(sql), QString::fromUtf8(sqlite3_errmsg(db)));
         sqlite3_finalize(st);
         return out;
     };
@@ -555,19 +562,19 @@ QString differenceOfStores(const QString &a, const QString &b)
     for (const lite::LevelMap *map : lite::hierarchyMaps())
         tables.emplace_back(map->table);
     for (const QByteArray &t : tables) {
-        const QByteArray counts = number("SELECT (SELECT count(*) FROM main." + t + ") || ' ' || (SELECT count(*) FROM b." +
-                                         t + ")");
-        const QByteArray missing = number("SELECT count(*) FROM (SELECT * FROM main." + t + " EXCEPT SELECT * FROM b." +
-                                          t + ")");
-        const QByteArray extra = number("SELECT count(*) FROM (SELECT * FROM b." + t + " EXCEPT SELECT * FROM main." +
-                                        t + ")");
+        const QByteArray counts = number("SELECT (SELECT count(*) FROM main." + t +
+                                         ") || ' ' || (SELECT count(*) FROM b." + t + ")");
+        const QByteArray missing =
+            number("SELECT count(*) FROM (SELECT * FROM main." + t + " EXCEPT SELECT * FROM b." + t + ")");
+        const QByteArray extra =
+            number("SELECT count(*) FROM (SELECT * FROM b." + t + " EXCEPT SELECT * FROM main." + t + ")");
         const QList<QByteArray> n = counts.split(' ');
         if (!difference.isEmpty())
             break;
         if (n.size() != 2 || n[0] != n[1] || missing != "0" || extra != "0")
             difference = QStringLiteral("table %1: rows %2, only in the first %3, only in the second %4")
-                             .arg(QString::fromLatin1(t), QString::fromLatin1(counts), QString::fromLatin1(missing),
-                                  QString::fromLatin1(extra));
+                             .arg(QString::fromLatin1(t), QString::fromLatin1(counts),
+                                  QString::fromLatin1(missing), QString::fromLatin1(extra));
     }
     sqlite3_close(db);
     return difference;
@@ -619,11 +626,13 @@ void BM_FullSaveBesideTheSameRowsCopiedATransactionACompartment(benchmark::State
             why = ("the save and its reference left different stores: " + difference).toStdString();
             state.SkipWithError(why.c_str());
         }
-        std::fprintf(stderr, "full save: ours %.3f s (processor %.3f s, in the kernel %.3f s, %.1f MB written), the same rows "
-                    "one transaction a compartment %.3f s (processor %.3f s, in the kernel %.3f s, %.1f MB written), "
-                    "ratio %.2f (processor %.2f; goal <= 1.3); in one insert transaction %.3f s (%.1f MB written)\n",
-                    pass.wall, pass.cpu, pass.used.system, pass.used.writtenMB, same.wall, same.cpu, same.used.system,
-                    same.used.writtenMB, pass.wall / same.wall, pass.cpu / same.cpu, one.wall, one.used.writtenMB);
+        std::fprintf(
+            stderr,
+            "full save: ours %.3f s (processor %.3f s, in the kernel %.3f s, %.1f MB written), the same rows "
+            "one transaction a compartment %.3f s (processor %.3f s, in the kernel %.3f s, %.1f MB written), "
+            "ratio %.2f (processor %.2f; goal <= 1.3); in one insert transaction %.3f s (%.1f MB written)\n",
+            pass.wall, pass.cpu, pass.used.system, pass.used.writtenMB, same.wall, same.cpu, same.used.system,
+            same.used.writtenMB, pass.wall / same.wall, pass.cpu / same.cpu, one.wall, one.used.writtenMB);
     }
     const double passes = double(state.iterations());
     state.counters["ours_s"] = ours.wall / passes;

@@ -218,7 +218,12 @@ template <typename T, auto Field> constexpr StoreProperty storedForm(const char 
 }
 template <typename T, int T::*Field> constexpr StoreProperty storedNumber(const char *name)
 {
-    return {isA<T>, name, storedText<T, Field>, setStoredNumber<T, Field>, true, setStoredWhole<T, Field>,
+    return {isA<T>,
+            name,
+            storedText<T, Field>,
+            setStoredNumber<T, Field>,
+            true,
+            setStoredWhole<T, Field>,
             storedWhole<T, Field>};
 }
 
@@ -623,7 +628,8 @@ namespace {
 // form of its own and no value the store computes.
 bool readByGetter(const ResolvedProperty &r)
 {
-    return !r.store && r.info && r.info->hasGetter() && !r.form && r.formsGeneration == StoredFormsGeneration();
+    return !r.store && r.info && r.info->hasGetter() && !r.form &&
+           r.formsGeneration == StoredFormsGeneration();
 }
 
 } // namespace

@@ -75,8 +75,7 @@ public:
     explicit RowDigest(int width)
         : m_lanes{0x9e3779b97f4a7c15ull ^ quint64(width), 0x85ebca6b0c2b2ae3ull, 0x27d4eb2f165667b1ull,
                   0x94d049bb133111ebull}
-    {
-    }
+    {}
     // The cell at place i; the places come in rising order.
     void add(int i, const Cell &c)
     {

@@ -741,7 +741,8 @@ private:
                 c = ins.bound[std::size_t(from.cell)];
                 break;
             }
-            if (!keptAsBound(c, from.affinity) && !storedAs(c, from.affinity, ins.digestTexts[std::size_t(i)]))
+            if (!keptAsBound(c, from.affinity) &&
+                !storedAs(c, from.affinity, ins.digestTexts[std::size_t(i)]))
                 return std::nullopt;
             digest.add(i, c);
         }

@@ -590,12 +590,12 @@ void PreparedStatement::bindValues(int first, const Value *values, int count)
             rc = sqlite3_bind_double(st, p, v.real);
             break;
         case Value::Kind::Text:
-            rc = sqlite3_bind_text64(st, p, v.bytes.data() ? v.bytes.data() : "", sqlite3_uint64(v.bytes.size()),
-                                     SQLITE_STATIC, SQLITE_UTF8);
+            rc = sqlite3_bind_text64(st, p, v.bytes.data() ? v.bytes.data() : "",
+                                     sqlite3_uint64(v.bytes.size()), SQLITE_STATIC, SQLITE_UTF8);
             break;
         case Value::Kind::Blob:
-            rc = sqlite3_bind_blob64(st, p, v.bytes.data() ? v.bytes.data() : "", sqlite3_uint64(v.bytes.size()),
-                                     SQLITE_STATIC);
+            rc = sqlite3_bind_blob64(st, p, v.bytes.data() ? v.bytes.data() : "",
+                                     sqlite3_uint64(v.bytes.size()), SQLITE_STATIC);
             break;
         case Value::Kind::Null:
             rc = sqlite3_bind_null(st, p);
