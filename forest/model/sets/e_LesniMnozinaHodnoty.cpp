@@ -31,7 +31,18 @@ public:
         const PropInfo *p = prop(e);
         return p ? GetPropertyText(e, *p) : QString();
     }
-    qint64 integer(const TElement *e) { return TextToInt64(text(e)); }
+    qint64 integer(const TElement *e)
+    {
+        // A 32-bit whole number is its text's number: read without the text.
+        if (const PropInfo *p = prop(e); p && p->kind == tkInteger && p->ordinalGetter) {
+            try {
+                return qint32(p->ordinalGetter(e));
+            } catch (...) {
+                // The text says why (see GetPropertyText).
+            }
+        }
+        return TextToInt64(text(e));
+    }
     // The value as a real number; a text that is no number raises.
     double real(const TElement *e)
     {

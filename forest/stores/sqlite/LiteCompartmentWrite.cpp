@@ -627,32 +627,19 @@ private:
     static void bindCells(TFOVR98VCL::Cache::Insert &ins, sql::PreparedStatement &st, int first)
     {
         const std::size_t n = ins.row.size();
-        // Where each ASCII text starts in one buffer (each UTF-16 unit its
-        // own byte), sized once for the row; other texts are converted
-        // apart.
-        constexpr qsizetype kWide = -2;
-        std::vector<qsizetype> &at = ins.textAt;
-        at.assign(n, -1);
-        ins.wideTexts.clear();
+        // The texts go one after another into one buffer sized once for
+        // the row, each UTF-16 unit its own byte while they are ASCII; a
+        // text that is not is converted apart.
         qsizetype bytes = 0;
-        for (std::size_t i = 0; i < n; ++i) {
-            const WriteCell &c = ins.row[i];
-            if (c.kind != WriteCell::Kind::Text)
-                continue;
-            const QString &t = c.text;
-            if (std::all_of(t.cbegin(), t.cend(), [](QChar ch) { return ch.unicode() < 0x80; })) {
-                at[i] = bytes;
-                bytes += t.size();
-            } else {
-                at[i] = kWide;
-                ins.wideTexts.push_back(t.toUtf8());
-            }
-        }
+        for (const WriteCell &c : ins.row)
+            if (c.kind == WriteCell::Kind::Text)
+                bytes += c.text.size();
         QByteArray &utf8 = ins.utf8;
         if (utf8.size() < bytes)
             utf8.resize(bytes);
         char *out = utf8.data();
-        std::size_t wide = 0;
+        ins.wideTexts.clear();
+        ins.wideTexts.reserve(n);
         ins.bound.resize(n);
         for (std::size_t i = 0; i < n; ++i) {
             const WriteCell &c = ins.row[i];
@@ -669,16 +656,23 @@ private:
                 b.kind = Cell::Kind::Real;
                 b.real = c.real;
                 break;
-            case WriteCell::Kind::Text:
+            case WriteCell::Kind::Text: {
                 b.kind = Cell::Kind::Text;
-                if (at[i] == kWide) {
-                    b.bytes = QByteArrayView(ins.wideTexts[wide++]);
+                char16_t seen = 0;
+                char *at = out;
+                for (const QChar ch : c.text) {
+                    seen |= ch.unicode();
+                    *at++ = char(ch.unicode());
+                }
+                if (seen < 0x80) {
+                    b.bytes = QByteArrayView(out, c.text.size());
+                    out = at;
                 } else {
-                    std::transform(c.text.cbegin(), c.text.cend(), out + at[i],
-                                   [](QChar ch) { return char(ch.unicode()); });
-                    b.bytes = QByteArrayView(out + at[i], c.text.size());
+                    ins.wideTexts.push_back(c.text.toUtf8());
+                    b.bytes = QByteArrayView(ins.wideTexts.back());
                 }
                 break;
+            }
             }
         }
         st.bindValues(first, ins.bound.data(), int(n));

@@ -95,8 +95,7 @@ struct TFOVR98VCL::Cache {
         // rows so that writing a row allocates nothing for them.
         std::vector<lite::WriteCell> row;
         QByteArray utf8;
-        std::vector<qsizetype> textAt; // per cell: where its text starts in utf8
-        std::vector<QByteArray> wideTexts;
+        std::vector<QByteArray> wideTexts; // the texts that are not ASCII, as UTF-8
         // The row's cells as they were bound (texts as the UTF-8 bound).
         std::vector<lite::Cell> bound;
         // How each cell a read of the level takes follows from a row this
