@@ -646,6 +646,13 @@ bool readsReal(const ResolvedProperty &r)
     return !r.store && r.info && r.info->hasGetter() && r.info->kind == tkFloat;
 }
 
+const std::function<PropValue(const TElement *)> *quickReal(const ResolvedProperty &r)
+{
+    if (!readByGetter(r) || r.info->kind != tkFloat)
+        return nullptr;
+    return &r.info->getter;
+}
+
 const std::function<QString(const TElement *)> *quickText(const ResolvedProperty &r)
 {
     if (!readByGetter(r) || isWhole(r.info->kind) || r.info->kind == tkFloat || !r.info->textGetter)

@@ -171,6 +171,10 @@ const std::function<qint64(const TElement *)> *quickWhole(const ResolvedProperty
 // Whether the property is a published real number (not a value the store
 // computes): its text, as propText gives it, is never empty.
 bool readsReal(const ResolvedProperty &r);
+// The published getter of a real number read as entered (no stored form of
+// its own), whose `real` is what propReal gives; none otherwise. Valid as
+// quickWhole's answer is.
+const std::function<PropValue(const TElement *)> *quickReal(const ResolvedProperty &r);
 const std::function<QString(const TElement *)> *quickText(const ResolvedProperty &r);
 
 // A new non-stocked row of the stand for the row numbered `bzl`: named by

@@ -137,9 +137,15 @@ QuickCell quickCellOf(const WriteColumn &c, const gen98::ResolvedProperty &r)
     if (c.colour || !c.value)
         return q;
     const ColumnMap &m = *c.value;
-    if ((m.conv != Conv::None && m.conv != Conv::Rounded) || (m.flags & (NonEmptyWrite | PilGroup)))
+    if ((m.conv != Conv::None && m.conv != Conv::Rounded) || (m.flags & PilGroup))
         return q;
-    if (m.val == Val::Int && (q.whole = gen98::quickWhole(r)))
+    // A real number's text is never empty: a column written only when its
+    // text is not empty writes every real.
+    if (m.val == Val::Real && (q.real = gen98::quickReal(r)))
+        q.way = QuickCell::Way::Real;
+    else if (m.flags & NonEmptyWrite)
+        return q;
+    else if (m.val == Val::Int && (q.whole = gen98::quickWhole(r)))
         q.way = QuickCell::Way::Whole;
     else if (m.val == Val::Text && (q.text = gen98::quickText(r)))
         q.way = QuickCell::Way::Text;
@@ -172,6 +178,9 @@ void lite::renderRow(TFOVR98VCL::Cache::Insert &ins, const TObecnyLesniPrvek &e,
         switch (q.way) {
         case QuickCell::Way::Whole:
             out[i].setWhole((*q.whole)(&e));
+            break;
+        case QuickCell::Way::Real:
+            out[i].setReal((*q.real)(&e).real);
             break;
         case QuickCell::Way::Text:
             out[i].setText((*q.text)(&e));

@@ -258,11 +258,18 @@ struct WriteCell {
     WriteCell(qint64 v) : kind(Kind::Integer), integer(v) {}
     WriteCell(double v) : kind(Kind::Real), real(v) {}
     WriteCell(QString v) : kind(Kind::Text), text(std::move(v)) {}
-    // The cell made a whole number or a text where it lies.
+    // The cell made a whole number, a real or a text where it lies.
     void setWhole(qint64 v)
     {
         kind = Kind::Integer;
         integer = v;
+        if (!text.isNull())
+            text = QString();
+    }
+    void setReal(double v)
+    {
+        kind = Kind::Real;
+        real = v;
         if (!text.isNull())
             text = QString();
     }
