@@ -485,9 +485,10 @@ TEST_F(LiteStoreTest, WrittenValuesAsTheColumnMapsSay)
                   QStringLiteral("1985"));
         EXPECT_EQ(sqlite3(folder.source(), QStringLiteral("SELECT IMISE FROM drevina") + where.arg(dr->RId())),
                   QStringLiteral("01"));
-        EXPECT_EQ(sqlite3(folder.source(), QStringLiteral("SELECT VYB_STR, PUVOD_DR, quote(DR_KVAL) FROM drevina") +
-                                               where.arg(dr->RId())),
-                  QStringLiteral("výběr|A1|''"));
+        EXPECT_EQ(
+            sqlite3(folder.source(), QStringLiteral("SELECT VYB_STR, PUVOD_DR, quote(DR_KVAL) FROM drevina") +
+                                         where.arg(dr->RId())),
+            QStringLiteral("výběr|A1|''"));
         EXPECT_EQ(sqlite3(folder.source(), QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
     }
     auto back = readFirst();

@@ -178,8 +178,9 @@ TEST(SqliteConnection, ARowOfTypedValuesBoundInOneCallKeepsEachKind)
         v.kind = kind;
         return v;
     };
-    Value whole = value(Value::Kind::Integer), real = value(Value::Kind::Real), words = value(Value::Kind::Text),
-          bytes = value(Value::Kind::Blob), empty = value(Value::Kind::Text);
+    Value whole = value(Value::Kind::Integer), real = value(Value::Kind::Real),
+          words = value(Value::Kind::Text), bytes = value(Value::Kind::Blob),
+          empty = value(Value::Kind::Text);
     whole.integer = -7;
     real.real = 2.5;
     words.bytes = text;
@@ -193,8 +194,9 @@ TEST(SqliteConnection, ARowOfTypedValuesBoundInOneCallKeepsEachKind)
     insert.bindInt64(0, 2);
     insert.bindValues(1, second, 5);
     EXPECT_FALSE(insert.next());
-    const ResultSet r = c.select(QStringLiteral("SELECT typeof(A), typeof(B), typeof(C), typeof(D), typeof(E), "
-                                                "A, B, C, hex(D), length(E) FROM T ORDER BY Id"));
+    const ResultSet r =
+        c.select(QStringLiteral("SELECT typeof(A), typeof(B), typeof(C), typeof(D), typeof(E), "
+                                "A, B, C, hex(D), length(E) FROM T ORDER BY Id"));
     ASSERT_EQ(r.rows.size(), 2);
     const QStringList kinds1{QStringLiteral("integer"), QStringLiteral("real"), QStringLiteral("text"),
                              QStringLiteral("blob"), QStringLiteral("text")};
