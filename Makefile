@@ -97,13 +97,15 @@ bench: deps
 	cmake --build $(BENCH_DIR) -j $(JOBS)
 	for b in $(BENCH_DIR)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 
-# The ratio benchmarks of the kernel, the script engine and the text
-# conversion beside their references (GEOS, Lua, SQLite, the texts drawn),
-# each ratio printed beside its goal; fails when one is more than a quarter
-# above it. Not part of `make test`: run it before a change to
-# platform/core, platform/geometry, platform/script or platform/display.
+# The ratio benchmarks of the kernel, the script engine, the text
+# conversion and the SQLite full save beside their references (GEOS, Lua,
+# SQLite, the texts drawn, the same rows written by libsqlite3), each ratio
+# printed beside its goal; fails when one is more than a quarter above it.
+# Not part of `make test`: run it before a change to platform/core,
+# platform/geometry, platform/script, platform/display, platform/port/sql
+# or forest/stores/sqlite.
 BENCH_CHECK := bench_quadtree bench_qex bench_condition bench_joining bench_overlay bench_areas bench_geometry \
-  bench_annotation
+  bench_annotation bench_sqlite_store
 
 bench-check: deps
 	cmake -S . -B $(BENCH_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DVOREM_TESTS=OFF -DVOREM_BENCH=ON

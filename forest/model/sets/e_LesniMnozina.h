@@ -242,6 +242,10 @@ private:
     // Reorders the set: every child detached, then added back in the order
     // given (elements of the set's class through AddElement).
     void reorder(const std::vector<TElement *> &order);
+    // The same for a new order of the set's own elements only, each held by
+    // the set alone: the children change places, and the set ends as
+    // reorder leaves it. False, with nothing done, for any other order.
+    bool reorderInPlace(const std::vector<TElement *> &order);
     void makeVzdyCurrent();
     bool propertyCheckFails(const QString &property) const;
 

@@ -6,6 +6,7 @@
 #include "forest/model/sets/ForestText.h"
 #include "forest/model/sets/PropertyNumbers.h"
 #include "forest/model/sets/e_LesniMnozina.h"
+#include "platform/core/elements/OwnershipEpoch.h"
 #include "platform/core/elements/PluvoErrors.h"
 #include "platform/core/elements/PropertyText.h"
 #include "platform/core/text/TextHelpers.h"
@@ -30,7 +31,18 @@ public:
         const PropInfo *p = prop(e);
         return p ? GetPropertyText(e, *p) : QString();
     }
-    qint64 integer(const TElement *e) { return TextToInt64(text(e)); }
+    qint64 integer(const TElement *e)
+    {
+        // A 32-bit whole number is its text's number: read without the text.
+        if (const PropInfo *p = prop(e); p && p->kind == tkInteger && p->ordinalGetter) {
+            try {
+                return qint32(p->ordinalGetter(e));
+            } catch (...) {
+                // The text says why (see GetPropertyText).
+            }
+        }
+        return TextToInt64(text(e));
+    }
     // The value as a real number; a text that is no number raises.
     double real(const TElement *e)
     {
@@ -480,8 +492,41 @@ bool TLesniMnozina::propertyCheckFails(const QString &property) const
     return true;
 }
 
+bool TLesniMnozina::reorderInPlace(const std::vector<TElement *> &order)
+{
+    // Only a new order of exactly the set's own elements, each held by the
+    // set alone, named with the set's prefix and watched by no child field:
+    // detached and added back one by one they would change nothing but
+    // their places (and the current element), so only the places change.
+    if (m_jenJeden || m_makingPlaceholder)
+        return false;
+    const TSuperList &children = Children();
+    if (order.size() != children.size() || m_elements.fields() || (flags() & FlagHeldChildren))
+        return false;
+    if (order.empty())
+        return true;
+    std::vector<TElement *> given(order), held(children.begin(), children.end());
+    std::sort(given.begin(), given.end());
+    std::sort(held.begin(), held.end());
+    if (given != held || std::adjacent_find(given.begin(), given.end()) != given.end())
+        return false;
+    for (TElement *e : order)
+        if (!e || !JeTypemProMnozinu(e) || e->GetOwnersCount() != 1 || !e->GetName().startsWith(m_predpona))
+            return false;
+    std::copy(order.begin(), order.end(), m_elements.begin());
+    OwnershipMoved();
+    // The current element as the additions leave it: the last one, taken
+    // with no current element before it.
+    nastavAktualni(nullptr);
+    SetAktualniPrvek(order.back());
+    SetAktualniPrvek(order.back());
+    return true;
+}
+
 void TLesniMnozina::reorder(const std::vector<TElement *> &order)
 {
+    if (reorderInPlace(order))
+        return;
     // Every child leaves and comes back under the name it had: the name
     // index is made again as the set fills rather than followed through
     // each removal.

@@ -42,6 +42,9 @@ struct StoreProperty {
     // A whole number set as `set` sets its text, without the text; none
     // for the values set only from texts.
     void (*setWhole)(TObecnyLesniPrvek &e, qint64 value) = nullptr;
+    // The whole number `get` gives the text of, without the text; none
+    // for the values read only as texts.
+    qint64 (*getWhole)(const TObecnyLesniPrvek &e) = nullptr;
 };
 
 namespace {
@@ -190,6 +193,10 @@ template <typename T, auto Field> QString storedText(const TObecnyLesniPrvek &e)
     else
         return QString::number(value);
 }
+template <typename T, int T::*Field> qint64 storedWhole(const TObecnyLesniPrvek &e)
+{
+    return static_cast<const T &>(e).*Field;
+}
 template <typename T, int T::*Field> void setStoredNumber(TObecnyLesniPrvek &e, const QString &text)
 {
     bool ok = false;
@@ -211,7 +218,13 @@ template <typename T, auto Field> constexpr StoreProperty storedForm(const char 
 }
 template <typename T, int T::*Field> constexpr StoreProperty storedNumber(const char *name)
 {
-    return {isA<T>, name, storedText<T, Field>, setStoredNumber<T, Field>, true, setStoredWhole<T, Field>};
+    return {isA<T>,
+            name,
+            storedText<T, Field>,
+            setStoredNumber<T, Field>,
+            true,
+            setStoredWhole<T, Field>,
+            storedWhole<T, Field>};
 }
 
 // Values whose computation the model does not offer yet answer nothing, and
@@ -578,6 +591,8 @@ QString propText(const TObecnyLesniPrvek &e, const ResolvedProperty &r, const ch
 qint64 propInt(const TObecnyLesniPrvek &e, const ResolvedProperty &r, const char *property)
 {
     if (const StoreProperty *sp = r.store) {
+        if (sp->getWhole)
+            return sp->getWhole(e);
         const QString text = sp->get(e);
         bool ok = false;
         const qint64 n = text.trimmed().toLongLong(&ok);
@@ -605,6 +620,44 @@ double propReal(const TObecnyLesniPrvek &e, const ResolvedProperty &r, const cha
     if (p.kind == tkFloat)
         return v.real;
     return v.text.trimmed().toDouble();
+}
+
+namespace {
+
+// The property is read as entered through its published getter: no stored
+// form of its own and no value the store computes.
+bool readByGetter(const ResolvedProperty &r)
+{
+    return !r.store && r.info && r.info->hasGetter() && !r.form &&
+           r.formsGeneration == StoredFormsGeneration();
+}
+
+} // namespace
+
+const std::function<qint64(const TElement *)> *quickWhole(const ResolvedProperty &r)
+{
+    if (!readByGetter(r) || !isWhole(r.info->kind) || !r.info->ordinalGetter)
+        return nullptr;
+    return &r.info->ordinalGetter;
+}
+
+bool readsReal(const ResolvedProperty &r)
+{
+    return !r.store && r.info && r.info->hasGetter() && r.info->kind == tkFloat;
+}
+
+const std::function<PropValue(const TElement *)> *quickReal(const ResolvedProperty &r)
+{
+    if (!readByGetter(r) || r.info->kind != tkFloat)
+        return nullptr;
+    return &r.info->getter;
+}
+
+const std::function<QString(const TElement *)> *quickText(const ResolvedProperty &r)
+{
+    if (!readByGetter(r) || isWhole(r.info->kind) || r.info->kind == tkFloat || !r.info->textGetter)
+        return nullptr;
+    return &r.info->textGetter;
 }
 
 QString propText(const TObecnyLesniPrvek &e, const char *property)

@@ -161,6 +161,21 @@ bool hasProp(const ResolvedProperty &r);
 QString propText(const TObecnyLesniPrvek &e, const ResolvedProperty &r, const char *property);
 qint64 propInt(const TObecnyLesniPrvek &e, const ResolvedProperty &r, const char *property);
 double propReal(const TObecnyLesniPrvek &e, const ResolvedProperty &r, const char *property);
+// The property's quick reader of a whole number or of a text, where it
+// gives what propInt or propText give (a published property of a whole
+// number or of a text without a stored form of its own, nor a value the
+// store computes), for a writer of many rows to read each value without a
+// whole PropValue; none otherwise. Valid while the stored forms stay at
+// the generation the property was resolved under.
+const std::function<qint64(const TElement *)> *quickWhole(const ResolvedProperty &r);
+// Whether the property is a published real number (not a value the store
+// computes): its text, as propText gives it, is never empty.
+bool readsReal(const ResolvedProperty &r);
+// The published getter of a real number read as entered (no stored form of
+// its own), whose `real` is what propReal gives; none otherwise. Valid as
+// quickWhole's answer is.
+const std::function<PropValue(const TElement *)> *quickReal(const ResolvedProperty &r);
+const std::function<QString(const TElement *)> *quickText(const ResolvedProperty &r);
 
 // A new non-stocked row of the stand for the row numbered `bzl`: named by
 // the number, or by the number and the first free letter "a" … "z" when a

@@ -102,6 +102,9 @@ TFOVR98VCL::Cache::Insert &lite::insertOf(TFOVR98VCL &m, Level l, const MapConte
     auto ins = std::make_shared<TFOVR98VCL::Cache::Insert>();
     const QString table = QLatin1String(mapOf(l).table);
     ins->columns = writeColumns(mapOf(l), m.columnsOf(table), ctx);
+    for (std::size_t i = 0; i < ins->columns.size(); ++i)
+        if (ins->columns[i].value && (ins->columns[i].value->flags & Designation))
+            ins->designation = int(i);
     ins->statement.emplace(m.FDConLHP().prepare(insertTextOf(l, ins->columns)));
     return **m.cache().inserts.insert(key, ins);
 }
@@ -118,20 +121,83 @@ QString lite::insertTextOf(Level l, const std::vector<WriteColumn> &columns)
            QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 
+namespace {
+
+// How the column's cell is rendered for elements whose property resolved
+// so: a plain value column (no conversion, no condition on the text, not
+// the header's optional group) of a whole number or a text is read
+// through the property's quick reader, which gives what writeCell would.
+QuickCell quickCellOf(const WriteColumn &c, const gen98::ResolvedProperty &r)
+{
+    QuickCell q;
+    if (c.parent >= 0) {
+        q.way = QuickCell::Way::Owner;
+        return q;
+    }
+    if (c.colour || !c.value)
+        return q;
+    const ColumnMap &m = *c.value;
+    if ((m.conv != Conv::None && m.conv != Conv::Rounded) || (m.flags & PilGroup))
+        return q;
+    // A real number's text is never empty: a column written only when its
+    // text is not empty writes every real.
+    if (m.val == Val::Real && (q.real = gen98::quickReal(r)))
+        q.way = QuickCell::Way::Real;
+    else if (m.flags & NonEmptyWrite)
+        return q;
+    else if (m.val == Val::Int && (q.whole = gen98::quickWhole(r)))
+        q.way = QuickCell::Way::Whole;
+    else if (m.val == Val::Text && (q.text = gen98::quickText(r)))
+        q.way = QuickCell::Way::Text;
+    return q;
+}
+
+} // namespace
+
 void lite::renderRow(TFOVR98VCL::Cache::Insert &ins, const TObecnyLesniPrvek &e, std::vector<WriteCell> &out,
                      OwnerDesignations *owners)
 {
     const quint64 forms = StoredFormsGeneration();
     if (ins.resolvedFor != &e.classInfo() || ins.resolvedForms != forms) {
         ins.resolved.clear();
-        for (const WriteColumn &c : ins.columns)
+        ins.quick.clear();
+        for (const WriteColumn &c : ins.columns) {
             ins.resolved.push_back(c.value ? gen98::resolveProperty(e, c.value->property) : gen98::ResolvedProperty{});
+            ins.quick.push_back(quickCellOf(c, ins.resolved.back()));
+        }
         ins.resolvedFor = &e.classInfo();
         ins.resolvedForms = forms;
     }
-    out.resize(ins.columns.size());
-    for (std::size_t i = 0; i < ins.columns.size(); ++i)
-        out[i] = writeCell(ins.columns[i], e, ins.resolved[i], owners);
+    const std::size_t n = ins.columns.size();
+    out.resize(n);
+    // The row's owners are the same for all its designation columns.
+    const OwnerDesignations::Levels *levels = nullptr;
+    bool levelsLooked = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        const QuickCell &q = ins.quick[i];
+        switch (q.way) {
+        case QuickCell::Way::Whole:
+            out[i].setWhole((*q.whole)(&e));
+            break;
+        case QuickCell::Way::Real:
+            out[i].setReal((*q.real)(&e).real);
+            break;
+        case QuickCell::Way::Text:
+            out[i].setText((*q.text)(&e));
+            break;
+        case QuickCell::Way::Owner:
+            if (owners && !std::exchange(levelsLooked, true))
+                levels = owners->levelsOf(e);
+            if (levels && ins.columns[i].parent < OwnerDesignations::kLevels) {
+                out[i] = (*levels)[std::size_t(ins.columns[i].parent)];
+                break;
+            }
+            [[fallthrough]];
+        case QuickCell::Way::Rules:
+            out[i] = writeCell(ins.columns[i], e, ins.resolved[i], owners);
+            break;
+        }
+    }
 }
 
 std::vector<WriteCell> lite::renderRow(TFOVR98VCL::Cache::Insert &ins, const TObecnyLesniPrvek &e,

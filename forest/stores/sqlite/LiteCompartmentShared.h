@@ -62,43 +62,40 @@ struct RowRef {
     qint64 rowid = -1;
 };
 
-// A digest of a fetched row's values (kind and value of every cell, mixed
-// a word at a time): equal rows give equal digests. Digests are compared
-// only within one run of the program, never stored. A cell's kind goes into
-// its first word as a tag of its own, so that a cell costs one mixing step
-// where its value fits one word; the cells are mixed in four lanes by their
-// place, which the processor works on side by side, and the lanes at last
-// into one.
-inline quint64 rowDigest(const Cell *cells, int width)
-{
-    auto mix = [](quint64 &h, quint64 word) {
-        h = (h ^ word) * 0xff51afd7ed558ccdull;
-        h ^= h >> 29;
-    };
-    // Large odd words, one per kind.
-    constexpr quint64 kIntegerTag = 0xc2b2ae3d27d4eb4full, kRealTag = 0x165667b19e3779f9ull,
-                      kTextTag = 0xd6e8feb86659fd93ull, kBlobTag = 0xa0761d6478bd642full,
-                      kNullTag = 0xe7037ed1a0b428dbull;
-    quint64 lanes[4] = {0x9e3779b97f4a7c15ull ^ quint64(width), 0x85ebca6b0c2b2ae3ull, 0x27d4eb2f165667b1ull,
-                        0x94d049bb133111ebull};
-    for (int i = 0; i < width; ++i) {
-        const Cell &c = cells[i];
-        quint64 &h = lanes[i & 3];
+// A digest of a row's values (kind, value and place of every cell that is
+// not NULL, mixed a word at a time): equal rows give equal digests.
+// Digests are compared only within one run of the program, never stored.
+// A cell's kind and place go into its first word as a tag of their own, so
+// that a cell costs one mixing step where its value fits one word, and a
+// NULL none: a row is digested alike from all its cells or from those that
+// may hold a value. The cells are mixed in four lanes by their place, which
+// the processor works on side by side, and the lanes at last into one.
+class RowDigest {
+public:
+    explicit RowDigest(int width)
+        : m_lanes{0x9e3779b97f4a7c15ull ^ quint64(width), 0x85ebca6b0c2b2ae3ull, 0x27d4eb2f165667b1ull,
+                  0x94d049bb133111ebull}
+    {}
+    // The cell at place i; the places come in rising order.
+    void add(int i, const Cell &c)
+    {
+        quint64 &h = m_lanes[i & 3];
+        const quint64 place = quint64(i) * 0xbf58476d1ce4e5b9ull;
         switch (c.kind) {
         case Cell::Kind::Integer:
-            mix(h, quint64(c.integer) ^ kIntegerTag);
+            mix(h, quint64(c.integer) ^ kIntegerTag ^ place);
             break;
         case Cell::Kind::Real: {
             quint64 bits = 0;
             std::memcpy(&bits, &c.real, sizeof bits);
-            mix(h, bits ^ kRealTag);
+            mix(h, bits ^ kRealTag ^ place);
             break;
         }
         case Cell::Kind::Text:
         case Cell::Kind::Blob: {
             const char *p = c.bytes.data();
             const std::size_t n = std::size_t(c.bytes.size());
-            mix(h, quint64(n) ^ (c.kind == Cell::Kind::Text ? kTextTag : kBlobTag));
+            mix(h, quint64(n) ^ (c.kind == Cell::Kind::Text ? kTextTag : kBlobTag) ^ place);
             std::size_t at = 0;
             for (; at + 8 <= n; at += 8) {
                 quint64 word;
@@ -113,15 +110,36 @@ inline quint64 rowDigest(const Cell *cells, int width)
             break;
         }
         case Cell::Kind::Null:
-            mix(h, kNullTag);
             break;
         }
     }
-    quint64 h = lanes[0];
-    mix(h, lanes[1]);
-    mix(h, lanes[2]);
-    mix(h, lanes[3]);
-    return h;
+    quint64 value() const
+    {
+        quint64 h = m_lanes[0];
+        mix(h, m_lanes[1]);
+        mix(h, m_lanes[2]);
+        mix(h, m_lanes[3]);
+        return h;
+    }
+
+private:
+    static void mix(quint64 &h, quint64 word)
+    {
+        h = (h ^ word) * 0xff51afd7ed558ccdull;
+        h ^= h >> 29;
+    }
+    // Large odd words, one per kind.
+    static constexpr quint64 kIntegerTag = 0xc2b2ae3d27d4eb4full, kRealTag = 0x165667b19e3779f9ull,
+                             kTextTag = 0xd6e8feb86659fd93ull, kBlobTag = 0xa0761d6478bd642full;
+    quint64 m_lanes[4];
+};
+
+inline quint64 rowDigest(const Cell *cells, int width)
+{
+    RowDigest d(width);
+    for (int i = 0; i < width; ++i)
+        d.add(i, cells[i]);
+    return d.value();
 }
 
 inline RowRef rowOf(const LiteLevelRows &lr, int r)

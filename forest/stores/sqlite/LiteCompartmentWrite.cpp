@@ -626,97 +626,121 @@ private:
     // bound as UTF-8 kept in the insert's buffers until its next row.
     static void bindCells(TFOVR98VCL::Cache::Insert &ins, sql::PreparedStatement &st, int first)
     {
+        const std::size_t n = ins.row.size();
+        // The texts go one after another into one buffer sized once for
+        // the row, each UTF-16 unit its own byte while they are ASCII; a
+        // text that is not is converted apart.
+        qsizetype bytes = 0;
+        for (const WriteCell &c : ins.row)
+            if (c.kind == WriteCell::Kind::Text)
+                bytes += c.text.size();
         QByteArray &utf8 = ins.utf8;
-        utf8.clear();
+        if (utf8.size() < bytes)
+            utf8.resize(bytes);
+        char *out = utf8.data();
         ins.wideTexts.clear();
-        // The texts first, as the buffer may move while it grows; then
-        // every value, a text by its place in the buffer.
-        std::vector<qsizetype> &at = ins.textAt;
-        at.assign(ins.row.size(), -1);
-        for (std::size_t i = 0; i < ins.row.size(); ++i) {
-            const WriteCell &c = ins.row[i];
-            if (c.kind != WriteCell::Kind::Text)
-                continue;
-            const QString &t = c.text;
-            const bool ascii = std::all_of(t.cbegin(), t.cend(), [](QChar ch) { return ch.unicode() < 0x80; });
-            if (!ascii) {
-                ins.wideTexts.push_back(t.toUtf8());
-                continue;
-            }
-            // ASCII: each UTF-16 unit is its own byte.
-            const qsizetype start = utf8.size();
-            at[i] = start;
-            utf8.resize(start + t.size());
-            std::transform(t.cbegin(), t.cend(), utf8.data() + start, [](QChar ch) { return char(ch.unicode()); });
-        }
-        std::size_t wide = 0;
-        ins.bound.resize(ins.row.size());
-        for (std::size_t i = 0; i < ins.row.size(); ++i) {
+        ins.wideTexts.reserve(n);
+        ins.bound.resize(n);
+        for (std::size_t i = 0; i < n; ++i) {
             const WriteCell &c = ins.row[i];
             Cell &b = ins.bound[i];
-            b = Cell{};
-            const int p = first + int(i);
+            b.kind = Cell::Kind::Null;
             switch (c.kind) {
             case WriteCell::Kind::Null:
-                st.bindNull(p);
                 break;
             case WriteCell::Kind::Integer:
                 b.kind = Cell::Kind::Integer;
                 b.integer = c.integer;
-                st.bindInt64(p, c.integer);
                 break;
             case WriteCell::Kind::Real:
                 b.kind = Cell::Kind::Real;
                 b.real = c.real;
-                st.bindDouble(p, c.real);
                 break;
-            case WriteCell::Kind::Text:
+            case WriteCell::Kind::Text: {
                 b.kind = Cell::Kind::Text;
-                b.bytes = at[i] >= 0 ? QByteArrayView(utf8.constData() + at[i], c.text.size())
-                                     : QByteArrayView(ins.wideTexts[wide++]);
-                st.bindText(p, b.bytes);
+                char16_t seen = 0;
+                char *at = out;
+                for (const QChar ch : c.text) {
+                    seen |= ch.unicode();
+                    *at++ = char(ch.unicode());
+                }
+                if (seen < 0x80) {
+                    b.bytes = QByteArrayView(out, c.text.size());
+                    out = at;
+                } else {
+                    ins.wideTexts.push_back(c.text.toUtf8());
+                    b.bytes = QByteArrayView(ins.wideTexts.back());
+                }
                 break;
             }
+            }
         }
+        st.bindValues(first, ins.bound.data(), int(n));
     }
 
     // The digest a read of the compartment records for the row the insert
     // just wrote, worked out from the cells as bound (see Insert::stored);
     // none when the insert's plan leaves a cell unsure.
+    // Whether the file keeps the value as bound under the column's
+    // affinity (storedAs would leave it as it is): a NULL or a blob, a
+    // whole number outside a real or text column, a text in a text or
+    // blob column.
+    static bool keptAsBound(const Cell &c, Affinity a)
+    {
+        switch (c.kind) {
+        case Cell::Kind::Null:
+        case Cell::Kind::Blob:
+            return true;
+        case Cell::Kind::Integer:
+            return a != Affinity::Real && a != Affinity::Text;
+        case Cell::Kind::Text:
+            return a == Affinity::Text || a == Affinity::Blob;
+        case Cell::Kind::Real:
+            break;
+        }
+        return false;
+    }
+
+    static Cell wholeCell(qint64 n)
+    {
+        Cell c;
+        c.kind = Cell::Kind::Integer;
+        c.integer = n;
+        return c;
+    }
+
     std::optional<quint64> writtenDigest(Level l, TFOVR98VCL::Cache::Insert &ins, bool numbered, qint64 id,
                                          qint64 vazba)
     {
         planStored(l, ins);
         if (!ins.storedKnown)
             return std::nullopt;
-        const std::size_t width = ins.stored.size();
-        m_cells.resize(width);
-        m_texts.resize(width);
-        for (std::size_t i = 0; i < width; ++i) {
-            const StoredCell &from = ins.stored[i];
-            Cell &c = m_cells[i];
-            c = Cell{};
+        // Only the cells that may hold a value: the others are NULL, which
+        // the digest takes as nothing.
+        RowDigest digest(int(ins.stored.size()));
+        for (const int i : ins.storedAt) {
+            const StoredCell &from = ins.stored[std::size_t(i)];
+            Cell c;
             switch (from.from) {
             case StoredCell::From::None:
-                continue;
+                break;
             case StoredCell::From::Id:
-                if (numbered) {
-                    c.kind = Cell::Kind::Integer;
-                    c.integer = id;
-                }
+                if (numbered)
+                    c = wholeCell(id);
                 break;
             case StoredCell::From::Vazba:
-                c.kind = Cell::Kind::Integer;
-                c.integer = vazba;
+                c = wholeCell(vazba);
                 break;
             case StoredCell::From::Written:
                 c = ins.bound[std::size_t(from.cell)];
                 break;
             }
-            if (!storedAs(c, from.affinity, m_texts[i]))
+            if (!keptAsBound(c, from.affinity) &&
+                !storedAs(c, from.affinity, ins.digestTexts[std::size_t(i)]))
                 return std::nullopt;
+            digest.add(i, c);
         }
-        return rowDigest(m_cells.data(), int(width));
+        return digest.value();
     }
 
     // Works out, once per read context and schema, where each cell a read
@@ -783,6 +807,11 @@ private:
                     }
             }
         }
+        ins.storedAt.clear();
+        for (std::size_t i = 0; i < stored.size(); ++i)
+            if (stored[i].from != StoredCell::From::None)
+                ins.storedAt.push_back(int(i));
+        ins.digestTexts.assign(stored.size(), QByteArray());
         ins.stored = std::move(stored);
         ins.storedKnown = true;
     }
@@ -808,11 +837,7 @@ public:
 private:
     static QString designationOf(const TFOVR98VCL::Cache::Insert &ins, const std::vector<WriteCell> &row)
     {
-        QString designation;
-        for (std::size_t i = 0; i < ins.columns.size(); ++i)
-            if (ins.columns[i].value && (ins.columns[i].value->flags & Designation))
-                designation = row[i].toString();
-        return designation;
+        return ins.designation >= 0 ? row[std::size_t(ins.designation)].toString() : QString();
     }
 
     // A row appended by this save: its element, rowid and the digest a
@@ -844,10 +869,6 @@ private:
     OwnerDesignations m_owners;
     static constexpr qint64 kSchemaUnknown = std::numeric_limits<qint64>::min();
     qint64 m_schema = kSchemaUnknown; // the file's schema version, asked once per save
-    // A written row's cells as a read answers them, and the texts of
-    // numbers among them.
-    std::vector<Cell> m_cells;
-    std::vector<QByteArray> m_texts;
     int m_appended = 0;
     int m_readBack = 0;
     int m_rewritten = 0;

@@ -272,47 +272,47 @@ QString designationText(const ColumnMap &m, const Cell &v, RecentTexts &recent)
     return recent.of(v, m.column);
 }
 
-// The designations of the owners, from the compartment down.
-WriteCell parentValue(const TObecnyLesniPrvek &e, int level)
+// The owners' classes and designation properties, from the compartment
+// down to the species.
+const ClassInfo &ownerClass(int level)
 {
-    const TObecnyLesniPrvek *owner = nullptr;
-    const char *property = nullptr;
     switch (level) {
     case 0:
-        owner = e.OwnerTypu<TOddeleni>();
-        property = "ODD";
-        break;
+        return TOddeleni::staticClass();
     case 1:
-        owner = e.OwnerTypu<TDilec>();
-        property = "DIL";
-        break;
+        return TDilec::staticClass();
     case 2:
-        owner = e.OwnerTypu<TPorost>();
-        property = "POR";
-        break;
+        return TPorost::staticClass();
     case 3:
-        owner = e.OwnerTypu<TPorostniSkupina>();
-        property = "PSK";
-        break;
+        return TPorostniSkupina::staticClass();
     case 4:
-        owner = e.OwnerTypu<TEtaz>();
-        property = "ETAZ";
-        break;
-    case 5:
-        owner = e.OwnerTypu<TDrevina>();
-        property = "DR_ZKR";
-        break;
+        return TEtaz::staticClass();
     default:
-        return {};
+        return TDrevina::staticClass();
     }
+}
+// The owners' designations, each also the column that carries it in the
+// rows below.
+constexpr const char *kOwnerProperties[] = {"ODD", "DIL", "POR", "PSK", "ETAZ", "DR_ZKR"};
+
+// The designation of an owner (none: the compartment's number 0, another
+// level's empty text).
+WriteCell ownerDesignation(const TObecnyLesniPrvek *owner, int level)
+{
     if (!owner)
         return level == 0 ? WriteCell(0) : WriteCell(QString());
     if (level == 0)
-        return propInt(*owner, property);
-    return propText(*owner, property);
+        return propInt(*owner, kOwnerProperties[0]);
+    return propText(*owner, kOwnerProperties[level]);
 }
 
-constexpr const char *kParentColumns[] = {"ODD", "DIL", "POR", "PSK", "ETAZ", "DR_ZKR"};
+// The designations of the owners, from the compartment down.
+WriteCell parentValue(const TObecnyLesniPrvek &e, int level)
+{
+    if (level < 0 || level > 5)
+        return {};
+    return ownerDesignation(static_cast<const TObecnyLesniPrvek *>(e.OwnerTypu(ownerClass(level))), level);
+}
 
 } // namespace
 
@@ -838,7 +838,7 @@ std::vector<WriteColumn> writeColumns(const LevelMap &map, const ColumnIndex &ta
         if (applies(m.flags, ctx, false, map.threeKinds))
             add({m.column, &m}, m.flags);
     for (int level = 0; level < int(map.parents); ++level)
-        add({kParentColumns[level], nullptr, nullptr, level}, 0);
+        add({kOwnerProperties[level], nullptr, nullptr, level}, 0);
     if (map.shared)
         for (const ColumnMap &m : map.shared->columns)
             if (applies(m.flags, ctx, false, map.threeKinds))
@@ -912,25 +912,57 @@ QVariant writeValue(const WriteColumn &c, const TObecnyLesniPrvek &e)
         .variant();
 }
 
-WriteCell OwnerDesignations::of(const TObecnyLesniPrvek &e, int level)
+const WriteCell &OwnerDesignations::of(const TObecnyLesniPrvek &e, int level)
+{
+    const Levels *levels = level >= 0 && level < kLevels ? levelsOf(e) : nullptr;
+    if (!levels) {
+        m_none = parentValue(e, level);
+        return m_none;
+    }
+    return (*levels)[std::size_t(level)];
+}
+
+const OwnerDesignations::Levels *OwnerDesignations::levelsOf(const TObecnyLesniPrvek &e)
 {
     // An element's owners of a class are found through its owners alone:
     // elements with the same single owner share them.
     const TElement *owner = e.GetOwnersCount() == 1 ? e.GetOwnerEntity(0) : nullptr;
     if (!owner)
-        return parentValue(e, level);
-    const bool kept = level >= 0 && level < kLevels;
-    if (kept && m_lastOwner[std::size_t(level)] == owner)
-        return m_last[std::size_t(level)];
-    const QPair<const void *, int> key{owner, level};
-    auto it = m_found.constFind(key);
-    if (it == m_found.cend())
-        it = m_found.insert(key, parentValue(e, level));
-    if (kept) {
-        m_lastOwner[std::size_t(level)] = owner;
-        m_last[std::size_t(level)] = *it;
+        return nullptr;
+    if (m_lastOwner[0] != owner) {
+        if (m_lastOwner[1] != owner) {
+            m_lastOwner[1] = owner;
+            m_last[1] = &above(*owner);
+        }
+        std::swap(m_lastOwner[0], m_lastOwner[1]);
+        std::swap(m_last[0], m_last[1]);
     }
-    return *it;
+    return m_last[0];
+}
+
+const OwnerDesignations::Levels &OwnerDesignations::above(const TElement &owner)
+{
+    // As OwnerTypu finds them for an element whose only owner this is: the
+    // owner itself at the level of its class, the first of each other
+    // level's class above it, found through the owner's own single owner
+    // (whose answers the elements below it share) or, with several, by
+    // OwnerTypu.
+    if (auto it = m_found.find(&owner); it != m_found.end())
+        return it->second;
+    Levels found;
+    const auto *forest = dynamic_cast<const TObecnyLesniPrvek *>(&owner);
+    const TElement *next = forest && forest->GetOwnersCount() == 1 ? forest->GetOwnerEntity(0) : nullptr;
+    if (next)
+        found = above(*next);
+    for (int level = 0; level < kLevels; ++level) {
+        if (owner.InheritsFrom(ownerClass(level)))
+            found[std::size_t(level)] = ownerDesignation(forest, level);
+        else if (!forest)
+            found[std::size_t(level)] = ownerDesignation(nullptr, level);
+        else if (!next)
+            found[std::size_t(level)] = parentValue(*forest, level);
+    }
+    return m_found.emplace(&owner, std::move(found)).first->second;
 }
 
 WriteCell writeCell(const WriteColumn &c, const TObecnyLesniPrvek &e, const gen98::ResolvedProperty &r,
@@ -978,6 +1010,9 @@ WriteCell writeCell(const WriteColumn &c, const TObecnyLesniPrvek &e, const gen9
         break;
     }
     if (m.flags & NonEmptyWrite) {
+        // A real number's text is never empty: the number is written.
+        if (m.val == V::Real && gen98::readsReal(r))
+            return propReal(e, r, m.property);
         const QString s = propText(e, r, m.property);
         if (s.isEmpty())
             return {};

@@ -24,6 +24,7 @@
 #include <memory>
 #include <span>
 #include <stdexcept>
+#include <unordered_map>
 #include <vector>
 
 namespace pluvo::lite {
@@ -257,6 +258,26 @@ struct WriteCell {
     WriteCell(qint64 v) : kind(Kind::Integer), integer(v) {}
     WriteCell(double v) : kind(Kind::Real), real(v) {}
     WriteCell(QString v) : kind(Kind::Text), text(std::move(v)) {}
+    // The cell made a whole number, a real or a text where it lies.
+    void setWhole(qint64 v)
+    {
+        kind = Kind::Integer;
+        integer = v;
+        if (!text.isNull())
+            text = QString();
+    }
+    void setReal(double v)
+    {
+        kind = Kind::Real;
+        real = v;
+        if (!text.isNull())
+            text = QString();
+    }
+    void setText(QString v)
+    {
+        kind = Kind::Text;
+        text = std::move(v);
+    }
     // Equal as two QVariants of the values are: same kind and value, or
     // numbers of equal value.
     bool operator==(const WriteCell &o) const;
@@ -266,22 +287,34 @@ struct WriteCell {
     QString toString() const;
 };
 
-// The designations of owners that the rows of one save repeat, each
-// found once per owner: the elements of one set share every owner above
-// it. Kept by one save only (the owners do not change while it writes).
+// The designations of owners that the rows of one save repeat, found
+// once per owner: the elements of one set share every owner above it, and
+// a set shares those of the element that owns it. Kept by one save only
+// (the owners do not change while it writes).
 class OwnerDesignations {
 public:
+    static constexpr int kLevels = 6;
     // The designation of the element's owner at that level (0 ODD ...
     // 5 DR_ZKR).
-    WriteCell of(const TObecnyLesniPrvek &e, int level);
+    const WriteCell &of(const TObecnyLesniPrvek &e, int level);
+    using Levels = std::array<WriteCell, kLevels>;
+    // The designations of every level for the element, when it has one
+    // owner (none otherwise: then of() finds each by itself).
+    const Levels *levelsOf(const TObecnyLesniPrvek &e);
 
 private:
-    QHash<QPair<const void *, int>, WriteCell> m_found;
-    // Per level the owner asked about last and its designation: the rows
-    // of one set follow each other, so most rows ask about that owner again.
-    static constexpr int kLevels = 6;
-    std::array<const void *, kLevels> m_lastOwner{};
-    std::array<WriteCell, kLevels> m_last;
+    // The designations at every level for the elements whose only owner
+    // is `owner`.
+    const Levels &above(const TElement &owner);
+
+    // Node-based: an answer stays where it is while others are added.
+    std::unordered_map<const void *, Levels> m_found;
+    // The two owners asked about last and their answers: the rows of one
+    // set follow each other, the rows of another set (a species' damage
+    // rows) between them.
+    std::array<const void *, 2> m_lastOwner{};
+    std::array<const Levels *, 2> m_last{};
+    WriteCell m_none;
 };
 
 // The value of one write column for the element; an invalid QVariant

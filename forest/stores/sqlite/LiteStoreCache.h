@@ -67,23 +67,36 @@ struct StoredCell {
     int cell = -1; // From::Written: the cell of the rendered row
 };
 
+// How a row's cell of a write column is rendered: by the column's rules
+// (writeCell), as an owner's designation, or straight through the
+// property's quick reader of a whole number, of a real number or of a text
+// (a plain value column of such a property).
+struct QuickCell {
+    enum class Way : unsigned char { Rules, Owner, Whole, Real, Text };
+    Way way = Way::Rules;
+    const std::function<qint64(const TElement *)> *whole = nullptr;
+    const std::function<PropValue(const TElement *)> *real = nullptr;
+    const std::function<QString(const TElement *)> *text = nullptr;
+};
+
 } // namespace lite
 
 struct TFOVR98VCL::Cache {
     struct Insert {
         std::vector<lite::WriteColumn> columns;
+        int designation = -1; // the column of the element's designation; -1: none
         std::optional<sql::PreparedStatement> statement;
         // The columns' properties looked up in the class of the elements
         // last written, so that a row is rendered with no lookup by name.
         const void *resolvedFor = nullptr;
         quint64 resolvedForms = 0; // the stored forms' generation they were looked up under
         std::vector<gen98::ResolvedProperty> resolved;
+        std::vector<lite::QuickCell> quick; // by column, worked out with `resolved`
         // The row being written and the UTF-8 of its texts, kept between
         // rows so that writing a row allocates nothing for them.
         std::vector<lite::WriteCell> row;
         QByteArray utf8;
-        std::vector<qsizetype> textAt; // per cell: where its text starts in utf8
-        std::vector<QByteArray> wideTexts;
+        std::vector<QByteArray> wideTexts; // the texts that are not ASCII, as UTF-8
         // The row's cells as they were bound (texts as the UTF-8 bound).
         std::vector<lite::Cell> bound;
         // How each cell a read of the level takes follows from a row this
@@ -92,6 +105,10 @@ struct TFOVR98VCL::Cache {
         // the file then. Not known (the rows are read back) when the
         // table's layout leaves a cell unsure.
         std::vector<lite::StoredCell> stored;
+        // The cells of `stored` that are not always NULL, and the texts of
+        // numbers a text column keeps, by cell.
+        std::vector<int> storedAt;
+        std::vector<QByteArray> digestTexts;
         bool storedKnown = false;
         std::optional<lite::MapContext> storedFor;
         qint64 storedSchema = -1;

@@ -575,6 +575,37 @@ void PreparedStatement::bindText(int i, QByteArrayView utf8)
                                                sqlite3_uint64(utf8.size()), SQLITE_STATIC, SQLITE_UTF8));
 }
 
+void PreparedStatement::bindValues(int first, const Value *values, int count)
+{
+    sqlite3_stmt *st = impl_->statement.handle();
+    for (int k = 0; k < count; ++k) {
+        const Value &v = values[k];
+        const int p = first + k + 1;
+        int rc = SQLITE_OK;
+        switch (v.kind) {
+        case Value::Kind::Integer:
+            rc = sqlite3_bind_int64(st, p, v.integer);
+            break;
+        case Value::Kind::Real:
+            rc = sqlite3_bind_double(st, p, v.real);
+            break;
+        case Value::Kind::Text:
+            rc = sqlite3_bind_text64(st, p, v.bytes.data() ? v.bytes.data() : "",
+                                     sqlite3_uint64(v.bytes.size()), SQLITE_STATIC, SQLITE_UTF8);
+            break;
+        case Value::Kind::Blob:
+            rc = sqlite3_bind_blob64(st, p, v.bytes.data() ? v.bytes.data() : "",
+                                     sqlite3_uint64(v.bytes.size()), SQLITE_STATIC);
+            break;
+        case Value::Kind::Null:
+            rc = sqlite3_bind_null(st, p);
+            break;
+        }
+        if (rc != SQLITE_OK)
+            impl_->statement.bound(rc);
+    }
+}
+
 int PreparedStatement::changes() const
 {
     return sqlite3_changes(impl_->db);

@@ -90,6 +90,10 @@ public:
     void bindInt64(int i, qint64 value);
     void bindDouble(int i, double value);
     void bindText(int i, QByteArrayView utf8);
+    // The values bound to `count` parameters from `first` on, each as its
+    // kind says (texts and blobs not copied, as bindText): one call for a
+    // row of many cells.
+    void bindValues(int first, const Value *values, int count);
     // The rows the last run changed.
     int changes() const;
 

@@ -521,6 +521,39 @@ TEST_F(LesniMnozina, SortsAndTheirCurrentElement)
               (QStringList{QStringLiteral("p1"), QStringLiteral("p2"), QStringLiteral("p0")}));
 }
 
+// A sort of elements the set holds alone changes only their places; one
+// whose elements another container holds too detaches and adds each back.
+// Both leave the same set: the order, the current element and what the set
+// remembers of the element current before it, the lookup by name.
+TEST_F(LesniMnozina, ASortLeavesTheSameSetWhetherItsElementsAreHeldElsewhereOrNot)
+{
+    for (const bool ascending : {true, false}) {
+        SCOPED_TRACE(ascending);
+        const std::vector<int> values{4, 1, 3, 1, 2};
+        std::unique_ptr<TOddeleniMN> alone(CompartmentsNumbered(values));
+        std::unique_ptr<TOddeleniMN> shared(CompartmentsNumbered(values));
+        TOddeleni elsewhere;
+        for (TElement *e : shared->Children())
+            elsewhere.AddElement(e);
+        const std::vector<TElement *> sharedBefore(shared->Children());
+        for (TOddeleniMN *set : {alone.get(), shared.get()}) {
+            set->SetAktualniPrvek(set->Get(1));
+            set->setridPodlePropertyLongInt(QStringLiteral("ODD"), ascending);
+        }
+        EXPECT_EQ(numbersOf(*alone), numbersOf(*shared));
+        EXPECT_EQ(alone->IndexOf(alone->AktualniPrvek()), shared->IndexOf(shared->AktualniPrvek()));
+        EXPECT_EQ(alone->IndexOf(alone->AktualniPrvek()), int(values.size()) - 1);
+        EXPECT_EQ(alone->GetJmenoAktualnihoPrvku(), shared->GetJmenoAktualnihoPrvku());
+        EXPECT_EQ(alone->JmenoStarehoPrvku(), shared->JmenoStarehoPrvku());
+        EXPECT_EQ(alone->IndexOf(alone->prvekDleJmena(QStringLiteral("1"))),
+                  shared->IndexOf(shared->prvekDleJmena(QStringLiteral("1"))));
+        for (TElement *e : alone->Children())
+            EXPECT_TRUE(e->IsMyOwner(alone.get()));
+        for (TElement *e : sharedBefore)
+            elsewhere.RemoveElement(e);
+    }
+}
+
 TEST_F(LesniMnozina, SortingByAMissingPropertyChangesNothing)
 {
     std::unique_ptr<TOddeleniMN> set(CompartmentsNumbered({2, 1}));

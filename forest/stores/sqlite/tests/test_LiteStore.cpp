@@ -472,6 +472,10 @@ TEST_F(LiteStoreTest, WrittenValuesAsTheColumnMapsSay)
     setProp(*psk, "TER_TYP", QString());
     setProp(*etaz, "Rok_zjisteni_zasoby", 1985);
     setProp(*dr, "IMISE", QStringLiteral("0/1"));
+    // Texts of one row, one of them not ASCII, each in its own column.
+    dr->FVYB_STR = QStringLiteral("výběr");
+    dr->FDR_PUVOD = QStringLiteral("A1");
+    dr->FDR_KVAL = QString();
     ASSERT_TRUE(UlozOddeleni_DBVCL(*odd, *m, BezBarvy1)) << text(messages());
     if (haveSqlite3()) {
         const QString where = QStringLiteral(" WHERE ID = %1");
@@ -481,6 +485,10 @@ TEST_F(LiteStoreTest, WrittenValuesAsTheColumnMapsSay)
                   QStringLiteral("1985"));
         EXPECT_EQ(sqlite3(folder.source(), QStringLiteral("SELECT IMISE FROM drevina") + where.arg(dr->RId())),
                   QStringLiteral("01"));
+        EXPECT_EQ(
+            sqlite3(folder.source(), QStringLiteral("SELECT VYB_STR, PUVOD_DR, quote(DR_KVAL) FROM drevina") +
+                                         where.arg(dr->RId())),
+            QStringLiteral("výběr|A1|''"));
         EXPECT_EQ(sqlite3(folder.source(), QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
     }
     auto back = readFirst();
@@ -498,6 +506,8 @@ TEST_F(LiteStoreTest, WrittenValuesAsTheColumnMapsSay)
     // The zone is kept as "01" and reads "0/1" by name.
     EXPECT_EQ(backDr->FIMISE, QStringLiteral("01"));
     EXPECT_EQ(propText(*backDr, "IMISE"), QStringLiteral("0/1"));
+    EXPECT_EQ(backDr->FVYB_STR, QStringLiteral("výběr"));
+    EXPECT_EQ(backDr->FDR_PUVOD, QStringLiteral("A1"));
 }
 
 // Names whose read form differs from the value kept (a species of dead

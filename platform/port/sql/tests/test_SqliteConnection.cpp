@@ -161,6 +161,58 @@ TEST(SqliteConnection, PreparedStatementRunsManyTimesWithBoundValues)
     EXPECT_EQ(insert.execute({QStringLiteral("JD"), QStringLiteral("jedle"), 1}), 1);
 }
 
+// A row of typed values bound in one call lands as each kind says: a whole
+// number, a real, a text (an empty one is a text, not NULL; non-ASCII bytes
+// as given), a blob and NULL; the parameters from `first` on take them, and
+// the next row binds over the one before without a value left behind.
+TEST(SqliteConnection, ARowOfTypedValuesBoundInOneCallKeepsEachKind)
+{
+    QTemporaryDir dir;
+    SqliteConnection c(dir.filePath(QStringLiteral("values.s3db")), SqliteConnection::Mode::Create);
+    c.execute(QStringLiteral("CREATE TABLE T (Id INTEGER, A, B, C, D, E)"));
+    PreparedStatement insert = c.prepare(QStringLiteral("INSERT INTO T VALUES (?, ?, ?, ?, ?, ?)"));
+    const QByteArray text = QStringLiteral("smrk ztepilý").toUtf8();
+    const QByteArray blob("\x00\x01\xff", 3);
+    auto value = [](Value::Kind kind) {
+        Value v;
+        v.kind = kind;
+        return v;
+    };
+    Value whole = value(Value::Kind::Integer), real = value(Value::Kind::Real),
+          words = value(Value::Kind::Text), bytes = value(Value::Kind::Blob),
+          empty = value(Value::Kind::Text);
+    whole.integer = -7;
+    real.real = 2.5;
+    words.bytes = text;
+    bytes.bytes = blob;
+    const Value first[] = {whole, real, words, bytes, empty};
+    insert.bindInt64(0, 1);
+    insert.bindValues(1, first, 5);
+    EXPECT_FALSE(insert.next());
+    insert.reset();
+    const Value second[] = {value(Value::Kind::Null), empty, whole, real, words};
+    insert.bindInt64(0, 2);
+    insert.bindValues(1, second, 5);
+    EXPECT_FALSE(insert.next());
+    const ResultSet r =
+        c.select(QStringLiteral("SELECT typeof(A), typeof(B), typeof(C), typeof(D), typeof(E), "
+                                "A, B, C, hex(D), length(E) FROM T ORDER BY Id"));
+    ASSERT_EQ(r.rows.size(), 2);
+    const QStringList kinds1{QStringLiteral("integer"), QStringLiteral("real"), QStringLiteral("text"),
+                             QStringLiteral("blob"), QStringLiteral("text")};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(r.rows[0][i].toString(), kinds1[i]) << i;
+    EXPECT_EQ(r.rows[0][5].toLongLong(), -7);
+    EXPECT_EQ(r.rows[0][6].toDouble(), 2.5);
+    EXPECT_EQ(r.rows[0][7].toString(), QStringLiteral("smrk ztepilý"));
+    EXPECT_EQ(r.rows[0][8].toString(), QStringLiteral("0001FF"));
+    EXPECT_EQ(r.rows[0][9].toInt(), 0);
+    const QStringList kinds2{QStringLiteral("null"), QStringLiteral("text"), QStringLiteral("integer"),
+                             QStringLiteral("real"), QStringLiteral("text")};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(r.rows[1][i].toString(), kinds2[i]) << i;
+}
+
 namespace {
 
 // The names and bytes of every file of a folder.
