@@ -31,7 +31,9 @@ void PlaceBelowMenus(QWidget *window, const QMainWindow *main);
 // nobody placed opens a step beside the window it opens from (a dialog of a
 // window over its middle), one asked to keep clear of what it shows
 // (pluvo::kPlaceClearOfProperty) beside that and off the menus and tool
-// bars of the window clicked in, both before the window manager sees it.
+// bars of the window clicked in, both before the window manager sees it,
+// and placed so again when it takes its size in its showing (a message box
+// wraps its long text there).
 class ScreenKeeper : public QObject {
 public:
     using QObject::QObject;
