@@ -21,11 +21,14 @@ namespace {
 const char *const kFitWhenFramed = "vorem_fitWhenFramed";
 
 // The frame the window manager gives the window: known once the window is
-// shown and framed; before that a title bar's height.
+// shown and framed, its frame around its inside; before that a title
+// bar's height. (A manager taking a window into its frame may first report
+// a frame of a pixel at the screen's corner, its size not yet given.)
 QSize frameOf(const QWidget *window, bool *known = nullptr)
 {
-    QSize frame = window->frameGeometry().size() - window->size();
-    const bool frameKnown = window->isVisible() && !frame.isEmpty();
+    const QRect outer = window->frameGeometry(), inner = window->geometry();
+    QSize frame = outer.size() - inner.size();
+    const bool frameKnown = window->isVisible() && outer != inner && outer.contains(inner);
     if (known)
         *known = frameKnown;
     if (!frameKnown)
@@ -233,7 +236,9 @@ bool ScreenKeeper::eventFilter(QObject *watched, QEvent *event)
     if ((type == QEvent::Paint || type == QEvent::Move || type == QEvent::Resize) && watched->isWidgetType() &&
         static_cast<QWidget *>(watched)->isWindow() && watched->property(kFitWhenFramed).toBool()) {
         auto *widget = static_cast<QWidget *>(watched);
-        if (widget->frameGeometry().size() != widget->size()) {
+        bool framed = false;
+        frameOf(widget, &framed);
+        if (framed) {
             widget->setProperty(kFitWhenFramed, QVariant());
             // Placed before its frame was known, the frame now lies above
             // and left of the place meant (the manager put the window's
