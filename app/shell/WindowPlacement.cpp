@@ -122,7 +122,7 @@ QList<QRect> barsAround(const QPoint &at, const QWidget *opening)
 // A window placed before its frame was known, to be placed so again with
 // the frame the window manager gave it: beside what it shows, what it
 // shows, the point clicked and the bars to keep clear of; over the middle
-// of a window, that window's frame and the point the window was moved to.
+// of a window, that window's frame.
 const char *const kPlaceAgainWhenFramed = "vorem_placeAgainWhenFramed";
 // How the window was placed at its showing: true where it got its first
 // place, else what it shows, the point clicked and the bars as above.
@@ -165,13 +165,11 @@ void placeClearOf(QWidget *window, const QVariantList &how)
 void placeFirst(QWidget *window, const QRect &free)
 {
     QRect middleOf;
-    const QPoint at = firstPlace(window, free, &middleOf);
-    window->move(at);
+    window->move(firstPlace(window, free, &middleOf));
     window->setProperty(kPlacedAtShowing, true);
     bool framed = false;
     frameOf(window, &framed);
-    window->setProperty(kPlaceAgainWhenFramed,
-                        framed || middleOf.isNull() ? QVariant() : QVariant(QVariantList{middleOf, at}));
+    window->setProperty(kPlaceAgainWhenFramed, framed || middleOf.isNull() ? QVariant() : QVariant(middleOf));
 }
 
 } // namespace
@@ -200,6 +198,11 @@ void FitOnScreenOnceMoved(QWidget *window)
 {
     if (window && window->isVisible())
         window->setProperty(kFitWhenFramed, true);
+}
+
+bool AwaitsItsFrame(const QWidget *window)
+{
+    return window && window->isVisible() && window->property(kFitWhenFramed).toBool();
 }
 
 void PlaceBelowMenus(QWidget *window, const QMainWindow *main)
@@ -243,18 +246,12 @@ bool ScreenKeeper::eventFilter(QObject *watched, QEvent *event)
             // Placed before its frame was known, the frame now lies above
             // and left of the place meant (the manager put the window's
             // inside there): placed again with it.
-            const QVariantList again = widget->property(kPlaceAgainWhenFramed).toList();
+            const QVariant again = widget->property(kPlaceAgainWhenFramed);
             widget->setProperty(kPlaceAgainWhenFramed, QVariant());
-            if (again.size() == 3) {
-                placeClearOf(widget, again);
-            } else if (QScreen *screen = widget->screen(); again.size() == 2 && screen) {
-                // Over the middle of the same window, unless it was moved
-                // since.
-                const QPoint at = again[1].toPoint();
-                if (widget->geometry().topLeft() == at || widget->pos() == at)
-                    widget->move(overTheMiddleOf(again[0].toRect(), widget->frameGeometry().size(),
-                                                 screen->availableGeometry()));
-            }
+            if (again.typeId() == QMetaType::QVariantList)
+                placeClearOf(widget, again.toList());
+            else if (QScreen *screen = widget->screen(); again.typeId() == QMetaType::QRect && screen)
+                widget->move(overTheMiddleOf(again.toRect(), widget->frameGeometry().size(), screen->availableGeometry()));
             FitOnScreen(widget);
         }
     }

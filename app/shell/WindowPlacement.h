@@ -20,6 +20,9 @@ void FitOnScreen(QWidget *window);
 // screen again once the window manager has carried that out, with the
 // window's frame as the manager then draws it.
 void FitOnScreenOnceMoved(QWidget *window);
+// Whether the shown window is still to be fitted on the screen, and placed
+// again, once the window manager has framed it.
+bool AwaitsItsFrame(const QWidget *window);
 
 // Puts the top-level window just below the main window's menu bar, at the
 // main window's left edge, and then fits it on the screen: the main

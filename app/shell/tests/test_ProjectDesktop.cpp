@@ -18,6 +18,7 @@
 #include "app/shell/MainWindow.h"
 #include "app/shell/MenuBar.h"
 #include "app/shell/ProtocolWindow.h"
+#include "app/shell/WindowPlacement.h"
 #include "app/shell/checks/MapChecks.h"
 #include "app/shell/controls/ExtendedForm.h"
 #include "app/shell/controls/t_ExtendedTools.h"
@@ -312,6 +313,20 @@ int inkPixels(const QImage &image, QRect area)
     return pixelsWhere(image, area, [](QRgb pixel) { return qGray(pixel) < 110; });
 }
 
+// Lets the windows run until the window manager has framed the shown
+// window and the desktop has placed it with its frame: a moment after it
+// shows, on a loaded machine longer (half a minute at most).
+void settleFramed(const QWidget *w)
+{
+    QElapsedTimer framing;
+    framing.start();
+    while (w->isVisible() && (w->frameGeometry().top() >= w->geometry().top() || vorem::shell::AwaitsItsFrame(w)) &&
+           framing.elapsed() < 30000) {
+        QCoreApplication::processEvents();
+        QThread::msleep(20);
+    }
+}
+
 // Whole on the screen, frame and title bar included, and on top where it
 // lies over the window under it (else anywhere), but for the windows
 // opened after it: the screen's picture shows there what the window
@@ -322,13 +337,7 @@ testing::AssertionResult wholeOnScreenInFront(QWidget *w, const QWidget *under, 
     if (!w || !w->isVisible())
         return testing::AssertionFailure() << "not shown";
     const QRect screen = w->screen()->availableGeometry();
-    // The window manager frames a window a moment after it shows.
-    QElapsedTimer framing;
-    framing.start();
-    while (w->frameGeometry().top() >= w->geometry().top() && framing.elapsed() < 4000) {
-        QCoreApplication::processEvents();
-        QThread::msleep(20);
-    }
+    settleFramed(w);
     const QString title = w->windowTitle();
     // Where Qt has not heard of the frame yet, a title bar and borders of
     // their usual size around the window's inside.
@@ -917,12 +926,7 @@ protected:
             auto *qt = dynamic_cast<vorem::shell::TQtForm *>(&form);
             if (!qt || !qt->Window())
                 return int(mrCancel);
-            QElapsedTimer shown;
-            shown.start();
-            while (shown.elapsed() < 800) {
-                QCoreApplication::processEvents();
-                QThread::msleep(20);
-            }
+            settleFramed(qt->Window());
             seen.dialogFrame = qt->Window()->frameGeometry();
             seen.dialogTitle = qt->Window()->windowTitle();
             const testing::AssertionResult inFront = wholeOnScreenInFront(qt->Window(), mapWindow, picture);
@@ -3229,12 +3233,8 @@ TEST_F(ProjectDesktop, TheLineEditorsLongMessageAndQuestionOpenOverTheMiddleOfTh
             if (!box || !box->isVisible() || box->property("vorem_seen").toBool())
                 return;
             box->setProperty("vorem_seen", true);
-            QElapsedTimer framing;
-            framing.start();
-            while (!base.isEmpty() && box->frameGeometry().top() >= box->geometry().top() && framing.elapsed() < 4000) {
-                QCoreApplication::processEvents();
-                QThread::msleep(20);
-            }
+            if (!base.isEmpty())
+                settleFramed(box);
             QWidget *opener = box->parentWidget() ? box->parentWidget()->window() : nullptr;
             seen.push_back({box->frameGeometry(), opener ? opener->frameGeometry() : QRect(), opener, box->text()});
             if (!base.isEmpty()) {
@@ -3253,34 +3253,39 @@ TEST_F(ProjectDesktop, TheLineEditorsLongMessageAndQuestionOpenOverTheMiddleOfTh
         return seen;
     };
 
-    // The border taken by a click on its first segment; Backspace at its
-    // end, "OK".
-    ASSERT_TRUE(activate());
-    input.click(input.pixelOf((border->GetX(0) * 3 + border->GetX(1)) / 4, (border->GetY(0) * 3 + border->GetY(1)) / 4));
-    ASSERT_EQ(editor->PolyElement(), border);
-    const std::vector<BoxSeen> message =
-        boxesOf([&] { input.key(vkBack); }, QMessageBox::Ok, base + QStringLiteral("-message.png"));
-    ASSERT_EQ(message.size(), 1u);
-    EXPECT_TRUE(message[0].text.startsWith(QStringLiteral("Koncový bod nelze smazat"))) << message[0].text.toStdString();
-    EXPECT_TRUE(overTheMiddle(message[0], mapWindow));
-    EXPECT_EQ(border->GetCoordsCount(), last + 1) << "nothing taken";
-    input.key(vkReturn, ssCtrl);
-    settle();
-    ASSERT_EQ(editor->PolyElement(), nullptr);
-
-    // The drawn line taken by a click on its middle; Backspace at its end
-    // on the node, "Ne".
-    ASSERT_TRUE(activate());
-    input.click(input.pixelOf((drawn->GetX(0) + node.x()) / 2, (drawn->GetY(0) + node.y()) / 2));
-    ASSERT_EQ(editor->PolyElement(), drawn);
-    const std::vector<BoxSeen> question =
-        boxesOf([&] { input.key(vkBack); }, QMessageBox::No, base + QStringLiteral("-question.png"));
-    ASSERT_EQ(question.size(), 1u);
-    EXPECT_TRUE(question[0].text.startsWith(QStringLiteral("Koncový bod je uzlem"))) << question[0].text.toStdString();
-    EXPECT_TRUE(overTheMiddle(question[0], mapWindow));
-    EXPECT_EQ(drawn->GetCoordsCount(), 2) << "nothing taken";
-    input.key(vkReturn, ssCtrl);
-    settle();
+    // The border taken by a click on its first segment, Backspace at its
+    // end answered "OK"; the drawn line taken by a click on its middle,
+    // Backspace at its end on the node answered "Ne". Either line as it
+    // was, stored by Ctrl+Enter.
+    const struct {
+        const char *name;
+        TPolyLineElement *line;
+        QPointF at;
+        QMessageBox::StandardButton answer;
+        QString text;
+    } roads[] = {
+        {"message", border, (QPointF(border->GetX(0), border->GetY(0)) * 3 + QPointF(border->GetX(1), border->GetY(1))) / 4,
+         QMessageBox::Ok, QStringLiteral("Koncový bod nelze smazat")},
+        {"question", drawn, (QPointF(drawn->GetX(0), drawn->GetY(0)) + node) / 2, QMessageBox::No,
+         QStringLiteral("Koncový bod je uzlem")},
+    };
+    for (const auto &road : roads) {
+        SCOPED_TRACE(road.name);
+        ASSERT_TRUE(activate());
+        input.click(input.pixelOf(road.at.x(), road.at.y()));
+        ASSERT_EQ(editor->PolyElement(), road.line);
+        const int vertices = road.line->GetCoordsCount();
+        const std::vector<BoxSeen> boxes = boxesOf([&] { input.key(vkBack); }, road.answer,
+                                                   base + QStringLiteral("-") + QString::fromLatin1(road.name) +
+                                                       QStringLiteral(".png"));
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_TRUE(boxes[0].text.startsWith(road.text)) << boxes[0].text.toStdString();
+        EXPECT_TRUE(overTheMiddle(boxes[0], mapWindow));
+        EXPECT_EQ(road.line->GetCoordsCount(), vertices) << "nothing taken";
+        input.key(vkReturn, ssCtrl);
+        settle();
+        ASSERT_EQ(editor->PolyElement(), nullptr);
+    }
 }
 
 } // namespace projectdesktop
