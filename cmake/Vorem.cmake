@@ -307,6 +307,10 @@ endif()
 # script asks for it (VOREM_TEST_CPU_LOG), notes the CPU time the entry
 # took, so that the dearest entries of a run can be named.
 set(VOREM_TEST_CPU ${CMAKE_CURRENT_LIST_DIR}/test-cpu)
+# A test's command on a virtual X screen under openbox, when the machine has
+# it: cmake/with-openbox starts it and runs the command once it manages the
+# screen.
+set(VOREM_WITH_OPENBOX ${CMAKE_CURRENT_LIST_DIR}/with-openbox)
 
 # Fixtures of a test run: something made once per CTest run and used by
 # the test processes of the run, instead of once in each process (a

@@ -20,6 +20,9 @@ void FitOnScreen(QWidget *window);
 // screen again once the window manager has carried that out, with the
 // window's frame as the manager then draws it.
 void FitOnScreenOnceMoved(QWidget *window);
+// Whether the shown window is still to be fitted on the screen, and placed
+// again, once the window manager has framed it.
+bool AwaitsItsFrame(const QWidget *window);
 
 // Puts the top-level window just below the main window's menu bar, at the
 // main window's left edge, and then fits it on the screen: the main
@@ -31,7 +34,9 @@ void PlaceBelowMenus(QWidget *window, const QMainWindow *main);
 // nobody placed opens a step beside the window it opens from (a dialog of a
 // window over its middle), one asked to keep clear of what it shows
 // (pluvo::kPlaceClearOfProperty) beside that and off the menus and tool
-// bars of the window clicked in, both before the window manager sees it.
+// bars of the window clicked in, both before the window manager sees it,
+// and placed so again when it takes its size in its showing (a message box
+// wraps its long text there).
 class ScreenKeeper : public QObject {
 public:
     using QObject::QObject;

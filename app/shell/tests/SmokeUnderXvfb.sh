@@ -15,15 +15,12 @@ export HOME="$WORK"
 export XDG_CONFIG_HOME="$WORK/.config"
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 # A forester's screen, with a window manager when the machine has one
-# (openbox, installed by scripts/setup-deps): windows get their frames and
-# are placed as on a desktop.
-exec xvfb-run -a -s "-screen 0 1600x1000x24 -br" sh -c '
+# (openbox, installed by scripts/setup-deps), vorem started once it manages
+# the screen: windows get their frames and are placed as on a desktop.
+WITH_OPENBOX="$(dirname "$0")/../../../cmake/with-openbox"
+exec xvfb-run -a -s "-screen 0 1600x1000x24 -br" "$WITH_OPENBOX" sh -c '
   vorem=$1 grab=$2 picture=$3 work=$4
   shift 4
-  if command -v openbox >/dev/null 2>&1; then
-    openbox > "$work/openbox.out" 2>&1 &
-    sleep 1
-  fi
   "$vorem" "$@" > "$work/vorem.out" 2>&1 &
   pid=$!
   "$grab" "$picture" 30

@@ -67,16 +67,26 @@ int main(int argc, char **argv)
         err << "použití: vorem_window_frames_picture <obrázek.png>\n";
         return 2;
     }
+    QTemporaryDir folder;
     QProcess manager;
     const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
     if (!openbox.isEmpty()) {
-        manager.start(openbox, {});
+        // openbox runs its startup command once it manages the screen: the
+        // windows open after that, framed as on a desktop.
+        const QString ready = folder.filePath(QStringLiteral("openbox-ready"));
+        manager.start(openbox, {QStringLiteral("--startup"), QStringLiteral("touch ") + ready});
         manager.waitForStarted();
-        settle(1000);
+        QElapsedTimer waited;
+        waited.start();
+        while (!QFile::exists(ready) && manager.state() == QProcess::Running && waited.elapsed() < 60000)
+            settle(20);
+        if (!QFile::exists(ready)) {
+            err << "openbox nepřevzal obrazovku\n";
+            return 1;
+        }
     }
     out << "správce oken: " << (openbox.isEmpty() ? QStringLiteral("žádný") : openbox) << "\n";
 
-    QTemporaryDir folder;
     // A settings folder of its own, where Qt's file dialog finds the narrow
     // columns a person once left it with.
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder.filePath(QStringLiteral("config"))));

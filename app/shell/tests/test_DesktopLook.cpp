@@ -554,6 +554,23 @@ TEST_F(DesktopLook, WindowTextsAreCzech)
                         int(port::MsgButton::Yes) | int(port::MsgButton::No) | int(port::MsgButton::Cancel),
                         port::MsgIcon::Question);
          }},
+        // Long texts, wrapped by the box as it shows: it takes its size
+        // after it got its place.
+        {"long message",
+         [&] {
+             qtHost.showMessage(QStringLiteral("Koncový bod nelze smazat: linie je hranicí ploch a její koncový bod je "
+                                               "uzlem, ve kterém na ni navazují další hranice. Hranice mezi plochami "
+                                               "by zůstala otevřená. Konec linie lze přesunout tažením, uzel se "
+                                               "posune s ním."),
+                                QString(), port::MsgIcon::None);
+         }},
+        {"long question",
+         [&] {
+             qtHost.ask(QStringLiteral("Koncový bod je uzlem, ve kterém končí další linie (počet: 2). Smazáním se "
+                                       "linie od uzlu odpojí. Smazat koncový bod?"),
+                        QStringLiteral("EditorLinii"), int(port::MsgButton::Yes) | int(port::MsgButton::No),
+                        port::MsgIcon::Question);
+         }},
         {"colour dialog", [] { QColorDialog::getColor(Qt::green); }},
         {"font dialog",
          [] {
@@ -594,7 +611,7 @@ TEST_F(DesktopLook, WindowTextsAreCzech)
                 else if (desktop->Window() && desktop->Window()->isVisible())
                     over = desktop->Window()->frameGeometry();
                 const QRect at = box->frameGeometry();
-                EXPECT_LE((at.center() - over.center()).manhattanLength(), 24)
+                EXPECT_LE((at.center() - over.center()).manhattanLength(), 4)
                     << at.x() << "," << at.y() << " " << at.width() << "x" << at.height() << " over " << over.x() << ","
                     << over.y() << " " << over.width() << "x" << over.height();
             }

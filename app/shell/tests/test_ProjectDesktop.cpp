@@ -18,6 +18,7 @@
 #include "app/shell/MainWindow.h"
 #include "app/shell/MenuBar.h"
 #include "app/shell/ProtocolWindow.h"
+#include "app/shell/WindowPlacement.h"
 #include "app/shell/checks/MapChecks.h"
 #include "app/shell/controls/ExtendedForm.h"
 #include "app/shell/controls/t_ExtendedTools.h"
@@ -56,6 +57,7 @@
 #include "platform/forms/t_FormTool.h"
 #include "platform/forms/ui/t_ControlTool.h"
 #include "platform/forms/ui/StatusTexts.h"
+#include "platform/geometry/plane/e_RectEntity.h"
 #include "platform/geometry/shapes/e_AreaElement.h"
 #include "platform/geometry/shapes/e_GECollections.h"
 #include "platform/geometry/shapes/e_GeometryElement.h"
@@ -91,9 +93,11 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QTreeView>
 #include <QGuiApplication>
@@ -309,6 +313,20 @@ int inkPixels(const QImage &image, QRect area)
     return pixelsWhere(image, area, [](QRgb pixel) { return qGray(pixel) < 110; });
 }
 
+// Lets the windows run until the window manager has framed the shown
+// window and the desktop has placed it with its frame: a moment after it
+// shows, on a loaded machine longer (half a minute at most).
+void settleFramed(const QWidget *w)
+{
+    QElapsedTimer framing;
+    framing.start();
+    while (w->isVisible() && (w->frameGeometry().top() >= w->geometry().top() || vorem::shell::AwaitsItsFrame(w)) &&
+           framing.elapsed() < 30000) {
+        QCoreApplication::processEvents();
+        QThread::msleep(20);
+    }
+}
+
 // Whole on the screen, frame and title bar included, and on top where it
 // lies over the window under it (else anywhere), but for the windows
 // opened after it: the screen's picture shows there what the window
@@ -319,13 +337,7 @@ testing::AssertionResult wholeOnScreenInFront(QWidget *w, const QWidget *under, 
     if (!w || !w->isVisible())
         return testing::AssertionFailure() << "not shown";
     const QRect screen = w->screen()->availableGeometry();
-    // The window manager frames a window a moment after it shows.
-    QElapsedTimer framing;
-    framing.start();
-    while (w->frameGeometry().top() >= w->geometry().top() && framing.elapsed() < 4000) {
-        QCoreApplication::processEvents();
-        QThread::msleep(20);
-    }
+    settleFramed(w);
     const QString title = w->windowTitle();
     // Where Qt has not heard of the frame yet, a title bar and borders of
     // their usual size around the window's inside.
@@ -914,12 +926,7 @@ protected:
             auto *qt = dynamic_cast<vorem::shell::TQtForm *>(&form);
             if (!qt || !qt->Window())
                 return int(mrCancel);
-            QElapsedTimer shown;
-            shown.start();
-            while (shown.elapsed() < 800) {
-                QCoreApplication::processEvents();
-                QThread::msleep(20);
-            }
+            settleFramed(qt->Window());
             seen.dialogFrame = qt->Window()->frameGeometry();
             seen.dialogTitle = qt->Window()->windowTitle();
             const testing::AssertionResult inFront = wholeOnScreenInFront(qt->Window(), mapWindow, picture);
@@ -3124,6 +3131,161 @@ TEST_F(ProjectDesktop, ThePartsDialogOpensBesideItsPartOffTheToolBarsTheFirstTim
     ASSERT_TRUE(map);
     settleFor(1500);
     EXPECT_TRUE(clickIntoAPart(map, base + QStringLiteral("-parcel-first.png")).besideThePart());
+}
+
+// What a box of the program showed as it opened: its frame, the window it
+// belongs to and that window's frame, its text.
+struct BoxSeen {
+    QRect frame, over;
+    QPointer<QWidget> opener;
+    QString text;
+};
+
+// Over the middle of the window it belongs to: the centres of the frames
+// within a few pixels.
+testing::AssertionResult overTheMiddle(const BoxSeen &box, const QWidget *window)
+{
+    const QPoint off = box.frame.center() - box.over.center();
+    if (box.opener == window && std::abs(off.x()) <= 4 && std::abs(off.y()) <= 4)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "the box " << box.frame.x() << "," << box.frame.y() << " "
+                                       << box.frame.width() << "x" << box.frame.height() << " over "
+                                       << (box.opener ? box.opener->windowTitle().toStdString() : "no window") << " "
+                                       << box.over.x() << "," << box.over.y() << " " << box.over.width() << "x"
+                                       << box.over.height() << ", its centre off by " << off.x() << "," << off.y();
+}
+
+// The line editor's long message and long question in the program's own
+// boxes, "Editor linií" chosen by its item on the sample as the program
+// opens it: Backspace at the end of a stand-group border, a node of the
+// stands' borders, is refused with the reason ("OK"), the line kept;
+// Backspace at the end of a line drawn up to that node asks whether to cut
+// it off the node ("Ne" keeps it). Each box opens over the middle of the
+// map window it comes from, its text wrapped to its width: its frame's
+// centre within a few pixels of the map window's. Under a virtual X screen
+// with a window manager, the pictures …-message.png and …-question.png
+// beside VOREM_WINDOWS_PICTURE.
+TEST_F(ProjectDesktop, TheLineEditorsLongMessageAndQuestionOpenOverTheMiddleOfTheMapWindow)
+{
+    const QString base = pictureBase(qEnvironmentVariable("VOREM_WINDOWS_PICTURE"));
+    TGraphicForm *map = vorem::shell::OpenStartMap(*mainTool, QString(), sampleFolder());
+    ASSERT_TRUE(map);
+    settle();
+    QWidget *mapWindow = map->GraphicForm()->ExtendedWindow()->window();
+    auto *lines = ElementAs<TRectEntity>(sampleLayerOf(modelData(), QStringLiteral("SkupinyLinie")));
+    ASSERT_TRUE(lines);
+    TPolyLineElement *border = vorem::shell::entries::MiddleBorderLine(lines);
+    ASSERT_TRUE(border);
+    const int last = border->GetCoordsCount() - 1;
+    const QPointF node(border->GetX(last), border->GetY(last));
+    // A line drawn from 40 m beside the border's last segment up to its
+    // node: a line of the layer, no area's border.
+    const QPointF before(border->GetX(last - 1), border->GetY(last - 1));
+    const QPointF along = node - before;
+    const QPointF aside = QPointF(-along.y(), along.x()) / std::hypot(along.x(), along.y());
+    auto *drawn = new TPolyLineElement;
+    drawn->AddXY((before + node).x() / 2 + aside.x() * 40, (before + node).y() / 2 + aside.y() * 40);
+    drawn->AddXY(node.x(), node.y());
+    drawn->RecalculateRect();
+    auto *object = new TGeometryElement;
+    object->SetGeometry(drawn);
+    lines->AddAndUpdateRect(object);
+    // "Editor linií" by its item.
+    auto *editors = dynamic_cast<TExtendedToolGroup *>(map->GetToolByName(QStringLiteral("Editory")));
+    TTool *lineTool = editors ? editors->GetToolByName(QStringLiteral("EditorLinii")) : nullptr;
+    ASSERT_TRUE(lineTool);
+    editors->FindActionByTool(lineTool)->Action()->trigger();
+    settle();
+    auto *editor = dynamic_cast<TPolyLineEditorNoFrame *>(map->GetActiveTool());
+    ASSERT_TRUE(editor);
+    ASSERT_EQ(editor->Level(), lines);
+    // Both lines in view.
+    const double margin = std::max(border->MaxX() - border->MinX(), border->MaxY() - border->MinY());
+    map->Projection()->SetModelView(TDoubleRect{border->MinX() - margin, border->MinY() - margin,
+                                                border->MaxX() + margin, border->MaxY() + margin});
+    map->DoIt();
+    settle();
+    // The person works in the map window, the window the boxes come from:
+    // active as a click into it makes it (the input driver's events come
+    // past the window system).
+    const auto activate = [&] {
+        mapWindow->activateWindow();
+        mapWindow->raise();
+        QElapsedTimer activating;
+        activating.start();
+        while (QApplication::activeWindow() != mapWindow && activating.elapsed() < 4000) {
+            settle();
+            QThread::msleep(20);
+        }
+        return QApplication::activeWindow() == mapWindow;
+    };
+    MapInputDriver input(map);
+
+    // The desktop's own boxes while `act` runs: each seen once it is shown
+    // (and framed, under a window manager), its picture taken, answered
+    // by its button `answer`.
+    const auto boxesOf = [&](const std::function<void()> &act, QMessageBox::StandardButton answer,
+                             const QString &picture) {
+        std::vector<BoxSeen> seen;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible() || box->property("vorem_seen").toBool())
+                return;
+            box->setProperty("vorem_seen", true);
+            if (!base.isEmpty())
+                settleFramed(box);
+            QWidget *opener = box->parentWidget() ? box->parentWidget()->window() : nullptr;
+            seen.push_back({box->frameGeometry(), opener ? opener->frameGeometry() : QRect(), opener, box->text()});
+            if (!base.isEmpty()) {
+                EXPECT_TRUE(wholeOnScreenInFront(box, mapWindow, picture));
+            }
+            if (QAbstractButton *button = box->button(answer))
+                button->click();
+            else
+                box->reject();
+        });
+        poll.start(50);
+        port::setHost(&desktop->Host());
+        act();
+        settle();
+        port::setHost(&host);
+        return seen;
+    };
+
+    // The border taken by a click on its first segment, Backspace at its
+    // end answered "OK"; the drawn line taken by a click on its middle,
+    // Backspace at its end on the node answered "Ne". Either line as it
+    // was, stored by Ctrl+Enter.
+    const struct {
+        const char *name;
+        TPolyLineElement *line;
+        QPointF at;
+        QMessageBox::StandardButton answer;
+        QString text;
+    } roads[] = {
+        {"message", border, (QPointF(border->GetX(0), border->GetY(0)) * 3 + QPointF(border->GetX(1), border->GetY(1))) / 4,
+         QMessageBox::Ok, QStringLiteral("Koncový bod nelze smazat")},
+        {"question", drawn, (QPointF(drawn->GetX(0), drawn->GetY(0)) + node) / 2, QMessageBox::No,
+         QStringLiteral("Koncový bod je uzlem")},
+    };
+    for (const auto &road : roads) {
+        SCOPED_TRACE(road.name);
+        ASSERT_TRUE(activate());
+        input.click(input.pixelOf(road.at.x(), road.at.y()));
+        ASSERT_EQ(editor->PolyElement(), road.line);
+        const int vertices = road.line->GetCoordsCount();
+        const std::vector<BoxSeen> boxes = boxesOf([&] { input.key(vkBack); }, road.answer,
+                                                   base + QStringLiteral("-") + QString::fromLatin1(road.name) +
+                                                       QStringLiteral(".png"));
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_TRUE(boxes[0].text.startsWith(road.text)) << boxes[0].text.toStdString();
+        EXPECT_TRUE(overTheMiddle(boxes[0], mapWindow));
+        EXPECT_EQ(road.line->GetCoordsCount(), vertices) << "nothing taken";
+        input.key(vkReturn, ssCtrl);
+        settle();
+        ASSERT_EQ(editor->PolyElement(), nullptr);
+    }
 }
 
 } // namespace projectdesktop
