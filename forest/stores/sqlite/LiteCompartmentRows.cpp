@@ -126,7 +126,8 @@ namespace {
 // How the column's cell is rendered for elements whose property resolved
 // so: a plain value column (no conversion, no condition on the text, not
 // the header's optional group) of a whole number or a text is read
-// through the property's quick reader, which gives what writeCell would.
+// through the property's quick reader, which gives what writeCell would;
+// a column always written empty takes the empty text.
 QuickCell quickCellOf(const WriteColumn &c, const gen98::ResolvedProperty &r)
 {
     QuickCell q;
@@ -137,7 +138,13 @@ QuickCell quickCellOf(const WriteColumn &c, const gen98::ResolvedProperty &r)
     if (c.colour || !c.value)
         return q;
     const ColumnMap &m = *c.value;
-    if ((m.conv != Conv::None && m.conv != Conv::Rounded) || (m.flags & PilGroup))
+    if (m.flags & PilGroup)
+        return q;
+    if (m.conv == Conv::Empty) {
+        q.way = QuickCell::Way::Empty;
+        return q;
+    }
+    if (m.conv != Conv::None && m.conv != Conv::Rounded)
         return q;
     // A real number's text is never empty: a column written only when its
     // text is not empty writes every real.
@@ -191,6 +198,9 @@ void renderCells(TFOVR98VCL::Cache::Insert &ins, const TObecnyLesniPrvek &e, Own
             break;
         case QuickCell::Way::Text:
             put.text(i, (*q.text)(&e));
+            break;
+        case QuickCell::Way::Empty:
+            put.text(i, QString());
             break;
         case QuickCell::Way::Owner:
             if (owners && !std::exchange(levelsLooked, true))
@@ -275,13 +285,14 @@ void lite::renderBound(TFOVR98VCL::Cache::Insert &ins, const TObecnyLesniPrvek &
             if (i == designation)
                 ins.designationCell.setReal(v);
         }
-        void text(std::size_t i, QString v)
+        // Taken by reference: an owner's designation is bound with no copy.
+        void text(std::size_t i, const QString &v)
         {
             Cell &b = ins.bound[i];
             b.kind = Cell::Kind::Text;
             b.bytes = ins.texts.put(v);
             if (i == designation)
-                ins.designationCell.setText(std::move(v));
+                ins.designationCell.setText(v);
         }
         void cell(std::size_t i, const WriteCell &c)
         {

@@ -68,11 +68,12 @@ struct StoredCell {
 };
 
 // How a row's cell of a write column is rendered: by the column's rules
-// (writeCell), as an owner's designation, or straight through the
-// property's quick reader of a whole number, of a real number or of a text
-// (a plain value column of such a property).
+// (writeCell), as an owner's designation, straight through the property's
+// quick reader of a whole number, of a real number or of a text (a plain
+// value column of such a property), or as the empty text of a column
+// always written empty.
 struct QuickCell {
-    enum class Way : unsigned char { Rules, Owner, Whole, Real, Text };
+    enum class Way : unsigned char { Rules, Owner, Whole, Real, Text, Empty };
     Way way = Way::Rules;
     const std::function<qint64(const TElement *)> *whole = nullptr;
     const std::function<PropValue(const TElement *)> *real = nullptr;
