@@ -169,7 +169,8 @@ void resolveColumns(TFOVR98VCL::Cache::Insert &ins, const TObecnyLesniPrvek &e)
     ins.resolved.clear();
     ins.quick.clear();
     for (const WriteColumn &c : ins.columns) {
-        ins.resolved.push_back(c.value ? gen98::resolveProperty(e, c.value->property) : gen98::ResolvedProperty{});
+        ins.resolved.push_back(c.value ? gen98::resolveProperty(e, c.value->property)
+                                       : gen98::ResolvedProperty{});
         ins.quick.push_back(quickCellOf(c, ins.resolved.back()));
     }
     ins.resolvedFor = &e.classInfo();
@@ -179,8 +180,8 @@ void resolveColumns(TFOVR98VCL::Cache::Insert &ins, const TObecnyLesniPrvek &e)
 // Renders the element's row cell by cell into `put`: put.whole(i, n),
 // put.real(i, x), put.text(i, QString) for the quick readers' values,
 // put.cell(i, WriteCell) for the others.
-template <typename Put>
-void renderCells(TFOVR98VCL::Cache::Insert &ins, const TObecnyLesniPrvek &e, OwnerDesignations *owners, Put &put)
+template <typename Put> void renderCells(TFOVR98VCL::Cache::Insert &ins, const TObecnyLesniPrvek &e,
+                                         OwnerDesignations *owners, Put &put)
 {
     resolveColumns(ins, e);
     const std::size_t n = ins.columns.size();

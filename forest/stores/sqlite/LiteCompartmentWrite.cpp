@@ -587,11 +587,12 @@ private:
         const bool numbered = mapOf(l).counter != nullptr;
         const qint64 id = numbered ? nextId(l) : 0;
         if (numbered && id > std::numeric_limits<int>::max())
-            throw LiteStoreError(QStringLiteral("Soubor %1, tabulka %2: další číslo řádku ve sloupci ID by bylo %3, "
-                                                "větší než %4, které program umí uložit; oddělení se neukládá.")
-                                     .arg(m.sourcePath(), QLatin1String(mapOf(l).table))
-                                     .arg(id)
-                                     .arg(std::numeric_limits<int>::max()));
+            throw LiteStoreError(
+                QStringLiteral("Soubor %1, tabulka %2: další číslo řádku ve sloupci ID by bylo %3, "
+                               "větší než %4, které program umí uložit; oddělení se neukládá.")
+                    .arg(m.sourcePath(), QLatin1String(mapOf(l).table))
+                    .arg(id)
+                    .arg(std::numeric_limits<int>::max()));
         if (m_batch) {
             renderRow(ins, e, ins.row, &m_owners);
             // Inserted by the batch's writer, which calls the write hook.

@@ -506,9 +506,9 @@ QStringList typedRows(const QString &file)
             const QString name = sql::SqliteConnection::quoteIdentifier(c.name);
             cells << QStringLiteral("typeof(%1) || ':' || quote(%1)").arg(name);
         }
-        const sql::ResultSet r = db.select(QStringLiteral("SELECT ") + cells.join(QStringLiteral(", ")) +
-                                           QStringLiteral(" FROM ") + sql::SqliteConnection::quoteIdentifier(table) +
-                                           QStringLiteral(" ORDER BY rowid"));
+        const sql::ResultSet r = db.select(
+            QStringLiteral("SELECT ") + cells.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
+            sql::SqliteConnection::quoteIdentifier(table) + QStringLiteral(" ORDER BY rowid"));
         for (const sql::Row &row : r.rows) {
             QStringList line;
             for (int i = 0; i < row.size(); ++i)
@@ -529,7 +529,8 @@ QStringList typedRows(const QString &file)
 TEST_F(LiteResaveTest, RowsBoundStraightAreTheRowsTheTypedRenderingWrites)
 {
     const QString longAscii(20000, QLatin1Char('x'));
-    const QString longAccented = QString(12000, QLatin1Char('y')) + QStringLiteral("ř") + QString(9000, QLatin1Char('z'));
+    const QString longAccented =
+        QString(12000, QLatin1Char('y')) + QStringLiteral("ř") + QString(9000, QLatin1Char('z'));
     auto make = [&] {
         auto odd = gen98::testing::makeCompartment(1, 3, 2);
         TDrevina *dr = species(*odd, 0, 0);
@@ -585,11 +586,12 @@ TEST_F(LiteResaveTest, RowsBoundStraightAreTheRowsTheTypedRenderingWrites)
     EXPECT_EQ(rows, typedRows(typed.source()));
     // The cases are in the file as set.
     const QString all = rows.join(QLatin1Char('\n'));
-    for (const QString &part : {QStringLiteral("'výběr'"), QStringLiteral("'Šumava'"), QStringLiteral("text:''"),
-                                QStringLiteral("null:NULL"), QStringLiteral("real:1.0e+300"),
-                                QStringLiteral("'") + longAscii + QStringLiteral("'"),
-                                QStringLiteral("'") + longAccented + QStringLiteral("'"),
-                                QStringLiteral("'") + QString(9000, QLatin1Char('b')) + QStringLiteral("'")})
+    for (const QString &part :
+         {QStringLiteral("'výběr'"), QStringLiteral("'Šumava'"), QStringLiteral("text:''"),
+          QStringLiteral("null:NULL"), QStringLiteral("real:1.0e+300"),
+          QStringLiteral("'") + longAscii + QStringLiteral("'"),
+          QStringLiteral("'") + longAccented + QStringLiteral("'"),
+          QStringLiteral("'") + QString(9000, QLatin1Char('b')) + QStringLiteral("'")})
         EXPECT_TRUE(all.contains(part)) << txt(part.left(40));
     std::vector<const TObecnyLesniPrvek *> a, b;
     eachOf(*saved, a);
