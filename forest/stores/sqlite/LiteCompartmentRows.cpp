@@ -126,7 +126,8 @@ namespace {
 // How the column's cell is rendered for elements whose property resolved
 // so: a plain value column (no conversion, no condition on the text, not
 // the header's optional group) of a whole number or a text is read
-// through the property's quick reader, which gives what writeCell would.
+// through the property's quick reader, which gives what writeCell would;
+// a column always written empty takes the empty text.
 QuickCell quickCellOf(const WriteColumn &c, const gen98::ResolvedProperty &r)
 {
     QuickCell q;
@@ -137,7 +138,13 @@ QuickCell quickCellOf(const WriteColumn &c, const gen98::ResolvedProperty &r)
     if (c.colour || !c.value)
         return q;
     const ColumnMap &m = *c.value;
-    if ((m.conv != Conv::None && m.conv != Conv::Rounded) || (m.flags & PilGroup))
+    if (m.flags & PilGroup)
+        return q;
+    if (m.conv == Conv::Empty) {
+        q.way = QuickCell::Way::Empty;
+        return q;
+    }
+    if (m.conv != Conv::None && m.conv != Conv::Rounded)
         return q;
     // A real number's text is never empty: a column written only when its
     // text is not empty writes every real.
@@ -152,24 +159,32 @@ QuickCell quickCellOf(const WriteColumn &c, const gen98::ResolvedProperty &r)
     return q;
 }
 
-} // namespace
-
-void lite::renderRow(TFOVR98VCL::Cache::Insert &ins, const TObecnyLesniPrvek &e, std::vector<WriteCell> &out,
-                     OwnerDesignations *owners)
+// Looks the columns' properties up in the class of the row's element
+// when the last row was of another class (or the stored forms changed).
+void resolveColumns(TFOVR98VCL::Cache::Insert &ins, const TObecnyLesniPrvek &e)
 {
     const quint64 forms = StoredFormsGeneration();
-    if (ins.resolvedFor != &e.classInfo() || ins.resolvedForms != forms) {
-        ins.resolved.clear();
-        ins.quick.clear();
-        for (const WriteColumn &c : ins.columns) {
-            ins.resolved.push_back(c.value ? gen98::resolveProperty(e, c.value->property) : gen98::ResolvedProperty{});
-            ins.quick.push_back(quickCellOf(c, ins.resolved.back()));
-        }
-        ins.resolvedFor = &e.classInfo();
-        ins.resolvedForms = forms;
+    if (ins.resolvedFor == &e.classInfo() && ins.resolvedForms == forms)
+        return;
+    ins.resolved.clear();
+    ins.quick.clear();
+    for (const WriteColumn &c : ins.columns) {
+        ins.resolved.push_back(c.value ? gen98::resolveProperty(e, c.value->property)
+                                       : gen98::ResolvedProperty{});
+        ins.quick.push_back(quickCellOf(c, ins.resolved.back()));
     }
+    ins.resolvedFor = &e.classInfo();
+    ins.resolvedForms = forms;
+}
+
+// Renders the element's row cell by cell into `put`: put.whole(i, n),
+// put.real(i, x), put.text(i, QString) for the quick readers' values,
+// put.cell(i, WriteCell) for the others.
+template <typename Put> void renderCells(TFOVR98VCL::Cache::Insert &ins, const TObecnyLesniPrvek &e,
+                                         OwnerDesignations *owners, Put &put)
+{
+    resolveColumns(ins, e);
     const std::size_t n = ins.columns.size();
-    out.resize(n);
     // The row's owners are the same for all its designation columns.
     const OwnerDesignations::Levels *levels = nullptr;
     bool levelsLooked = false;
@@ -177,27 +192,130 @@ void lite::renderRow(TFOVR98VCL::Cache::Insert &ins, const TObecnyLesniPrvek &e,
         const QuickCell &q = ins.quick[i];
         switch (q.way) {
         case QuickCell::Way::Whole:
-            out[i].setWhole((*q.whole)(&e));
+            put.whole(i, (*q.whole)(&e));
             break;
         case QuickCell::Way::Real:
-            out[i].setReal((*q.real)(&e).real);
+            put.real(i, (*q.real)(&e).real);
             break;
         case QuickCell::Way::Text:
-            out[i].setText((*q.text)(&e));
+            put.text(i, (*q.text)(&e));
+            break;
+        case QuickCell::Way::Empty:
+            put.text(i, QString());
             break;
         case QuickCell::Way::Owner:
             if (owners && !std::exchange(levelsLooked, true))
                 levels = owners->levelsOf(e);
             if (levels && ins.columns[i].parent < OwnerDesignations::kLevels) {
-                out[i] = (*levels)[std::size_t(ins.columns[i].parent)];
+                put.cell(i, (*levels)[std::size_t(ins.columns[i].parent)]);
                 break;
             }
             [[fallthrough]];
         case QuickCell::Way::Rules:
-            out[i] = writeCell(ins.columns[i], e, ins.resolved[i], owners);
+            put.cell(i, writeCell(ins.columns[i], e, ins.resolved[i], owners));
             break;
         }
     }
+}
+
+} // namespace
+
+void lite::renderRow(TFOVR98VCL::Cache::Insert &ins, const TObecnyLesniPrvek &e, std::vector<WriteCell> &out,
+                     OwnerDesignations *owners)
+{
+    out.resize(ins.columns.size());
+    struct Put {
+        std::vector<WriteCell> &out;
+        void whole(std::size_t i, qint64 v) { out[i].setWhole(v); }
+        void real(std::size_t i, double v) { out[i].setReal(v); }
+        void text(std::size_t i, QString v) { out[i].setText(std::move(v)); }
+        void cell(std::size_t i, const WriteCell &c) { out[i] = c; }
+    } put{out};
+    renderCells(ins, e, owners, put);
+}
+
+QByteArrayView lite::RowTexts::put(const QString &text)
+{
+    const qsizetype n = text.size();
+    if (n <= kBlock) {
+        if (m_used + n > kBlock) {
+            ++m_block;
+            m_used = 0;
+        }
+        if (m_block == m_blocks.size())
+            m_blocks.push_back(std::make_unique<char[]>(std::size_t(kBlock)));
+        // Each UTF-16 unit its own byte while the text is ASCII.
+        char *const out = m_blocks[m_block].get() + m_used;
+        char *at = out;
+        char16_t seen = 0;
+        for (const QChar ch : text) {
+            seen |= ch.unicode();
+            *at++ = char(ch.unicode());
+        }
+        if (seen < 0x80) {
+            m_used += n;
+            return QByteArrayView(out, n);
+        }
+    }
+    // Moved within m_wide as it grows, a text keeps its bytes where they are.
+    m_wide.push_back(text.toUtf8());
+    return QByteArrayView(m_wide.back());
+}
+
+void lite::renderBound(TFOVR98VCL::Cache::Insert &ins, const TObecnyLesniPrvek &e, OwnerDesignations *owners)
+{
+    // The row's cells, then its ID and VAZBA (set by the caller).
+    ins.bound.resize(ins.columns.size() + 2);
+    ins.texts.reset();
+    struct Put {
+        TFOVR98VCL::Cache::Insert &ins;
+        const std::size_t designation;
+        void whole(std::size_t i, qint64 v)
+        {
+            Cell &b = ins.bound[i];
+            b.kind = Cell::Kind::Integer;
+            b.integer = v;
+            if (i == designation)
+                ins.designationCell.setWhole(v);
+        }
+        void real(std::size_t i, double v)
+        {
+            Cell &b = ins.bound[i];
+            b.kind = Cell::Kind::Real;
+            b.real = v;
+            if (i == designation)
+                ins.designationCell.setReal(v);
+        }
+        // Taken by reference: an owner's designation is bound with no copy.
+        void text(std::size_t i, const QString &v)
+        {
+            Cell &b = ins.bound[i];
+            b.kind = Cell::Kind::Text;
+            b.bytes = ins.texts.put(v);
+            if (i == designation)
+                ins.designationCell.setText(v);
+        }
+        void cell(std::size_t i, const WriteCell &c)
+        {
+            switch (c.kind) {
+            case WriteCell::Kind::Null:
+                ins.bound[i].kind = Cell::Kind::Null;
+                if (i == designation)
+                    ins.designationCell = WriteCell();
+                break;
+            case WriteCell::Kind::Integer:
+                whole(i, c.integer);
+                break;
+            case WriteCell::Kind::Real:
+                real(i, c.real);
+                break;
+            case WriteCell::Kind::Text:
+                text(i, c.text);
+                break;
+            }
+        }
+    } put{ins, ins.designation >= 0 ? std::size_t(ins.designation) : std::size_t(-1)};
+    renderCells(ins, e, owners, put);
 }
 
 std::vector<WriteCell> lite::renderRow(TFOVR98VCL::Cache::Insert &ins, const TObecnyLesniPrvek &e,

@@ -76,8 +76,9 @@ public:
         : m_lanes{0x9e3779b97f4a7c15ull ^ quint64(width), 0x85ebca6b0c2b2ae3ull, 0x27d4eb2f165667b1ull,
                   0x94d049bb133111ebull}
     {}
-    // The cell at place i; the places come in rising order.
-    void add(int i, const Cell &c)
+    // The cell at place i; the places come in rising order. Numbers are
+    // mixed in place (a row's digest adds one per cell), bytes apart.
+    [[gnu::always_inline]] void add(int i, const Cell &c)
     {
         quint64 &h = m_lanes[i & 3];
         const quint64 place = quint64(i) * 0xbf58476d1ce4e5b9ull;
@@ -92,23 +93,9 @@ public:
             break;
         }
         case Cell::Kind::Text:
-        case Cell::Kind::Blob: {
-            const char *p = c.bytes.data();
-            const std::size_t n = std::size_t(c.bytes.size());
-            mix(h, quint64(n) ^ (c.kind == Cell::Kind::Text ? kTextTag : kBlobTag) ^ place);
-            std::size_t at = 0;
-            for (; at + 8 <= n; at += 8) {
-                quint64 word;
-                std::memcpy(&word, p + at, 8);
-                mix(h, word);
-            }
-            if (at < n) {
-                quint64 word = 0;
-                std::memcpy(&word, p + at, n - at);
-                mix(h, word);
-            }
+        case Cell::Kind::Blob:
+            addBytes(h, c, place);
             break;
-        }
         case Cell::Kind::Null:
             break;
         }
@@ -123,6 +110,23 @@ public:
     }
 
 private:
+    static void addBytes(quint64 &h, const Cell &c, quint64 place)
+    {
+        const char *p = c.bytes.data();
+        const std::size_t n = std::size_t(c.bytes.size());
+        mix(h, quint64(n) ^ (c.kind == Cell::Kind::Text ? kTextTag : kBlobTag) ^ place);
+        std::size_t at = 0;
+        for (; at + 8 <= n; at += 8) {
+            quint64 word;
+            std::memcpy(&word, p + at, 8);
+            mix(h, word);
+        }
+        if (at < n) {
+            quint64 word = 0;
+            std::memcpy(&word, p + at, n - at);
+            mix(h, word);
+        }
+    }
     static void mix(quint64 &h, quint64 word)
     {
         h = (h ^ word) * 0xff51afd7ed558ccdull;

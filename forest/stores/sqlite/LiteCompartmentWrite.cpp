@@ -587,13 +587,14 @@ private:
         const bool numbered = mapOf(l).counter != nullptr;
         const qint64 id = numbered ? nextId(l) : 0;
         if (numbered && id > std::numeric_limits<int>::max())
-            throw LiteStoreError(QStringLiteral("Soubor %1, tabulka %2: další číslo řádku ve sloupci ID by bylo %3, "
-                                                "větší než %4, které program umí uložit; oddělení se neukládá.")
-                                     .arg(m.sourcePath(), QLatin1String(mapOf(l).table))
-                                     .arg(id)
-                                     .arg(std::numeric_limits<int>::max()));
-        renderRow(ins, e, ins.row, &m_owners);
+            throw LiteStoreError(
+                QStringLiteral("Soubor %1, tabulka %2: další číslo řádku ve sloupci ID by bylo %3, "
+                               "větší než %4, které program umí uložit; oddělení se neukládá.")
+                    .arg(m.sourcePath(), QLatin1String(mapOf(l).table))
+                    .arg(id)
+                    .arg(std::numeric_limits<int>::max()));
         if (m_batch) {
+            renderRow(ins, e, ins.row, &m_owners);
             // Inserted by the batch's writer, which calls the write hook.
             m_batch->add(l, numbered, id, vazba, ins.row);
             e.SetRId(int(id));
@@ -602,80 +603,25 @@ private:
             ++m_appended;
             return;
         }
+        // The row rendered straight into the cells it is bound with.
+        renderBound(ins, e, &m_owners);
+        const std::size_t n = ins.columns.size();
+        ins.bound[n] = numbered ? wholeCell(id) : Cell();
+        ins.bound[n + 1] = wholeCell(vazba);
         sql::PreparedStatement &st = *ins.statement;
         // Every parameter is bound anew for each row: nothing of the row
         // before stays.
         st.reset();
-        if (numbered)
-            st.bindInt64(0, id);
-        else
-            st.bindNull(0);
-        st.bindInt64(1, vazba);
-        bindCells(ins, st, 2);
+        st.bindValues(0, &ins.bound[n], 2);
+        st.bindValues(2, ins.bound.data(), int(n));
         lite::callRowWriteHook();
         while (st.next()) {
         }
         e.SetRId(int(id));
         e.SetVazba(int(vazba));
-        e.SetPuvodni_oznaceni(designationOf(ins, ins.row));
-        m_written.push_back({&e, l, m.FDConLHP().lastInsertRowId(), writtenDigest(l, ins, numbered, id, vazba)});
+        e.SetPuvodni_oznaceni(ins.designation >= 0 ? ins.designationCell.toString() : QString());
+        m_written.push_back({&e, l, m.FDConLHP().lastInsertRowId(), writtenDigest(l, ins)});
         ++m_appended;
-    }
-
-    // Binds the rendered row's cells from parameter `first` on. Texts are
-    // bound as UTF-8 kept in the insert's buffers until its next row.
-    static void bindCells(TFOVR98VCL::Cache::Insert &ins, sql::PreparedStatement &st, int first)
-    {
-        const std::size_t n = ins.row.size();
-        // The texts go one after another into one buffer sized once for
-        // the row, each UTF-16 unit its own byte while they are ASCII; a
-        // text that is not is converted apart.
-        qsizetype bytes = 0;
-        for (const WriteCell &c : ins.row)
-            if (c.kind == WriteCell::Kind::Text)
-                bytes += c.text.size();
-        QByteArray &utf8 = ins.utf8;
-        if (utf8.size() < bytes)
-            utf8.resize(bytes);
-        char *out = utf8.data();
-        ins.wideTexts.clear();
-        ins.wideTexts.reserve(n);
-        ins.bound.resize(n);
-        for (std::size_t i = 0; i < n; ++i) {
-            const WriteCell &c = ins.row[i];
-            Cell &b = ins.bound[i];
-            b.kind = Cell::Kind::Null;
-            switch (c.kind) {
-            case WriteCell::Kind::Null:
-                break;
-            case WriteCell::Kind::Integer:
-                b.kind = Cell::Kind::Integer;
-                b.integer = c.integer;
-                break;
-            case WriteCell::Kind::Real:
-                b.kind = Cell::Kind::Real;
-                b.real = c.real;
-                break;
-            case WriteCell::Kind::Text: {
-                b.kind = Cell::Kind::Text;
-                char16_t seen = 0;
-                char *at = out;
-                for (const QChar ch : c.text) {
-                    seen |= ch.unicode();
-                    *at++ = char(ch.unicode());
-                }
-                if (seen < 0x80) {
-                    b.bytes = QByteArrayView(out, c.text.size());
-                    out = at;
-                } else {
-                    ins.wideTexts.push_back(c.text.toUtf8());
-                    b.bytes = QByteArrayView(ins.wideTexts.back());
-                }
-                break;
-            }
-            }
-        }
-        st.bindValues(first, ins.bound.data(), int(n));
     }
 
     // The digest a read of the compartment records for the row the insert
@@ -709,8 +655,7 @@ private:
         return c;
     }
 
-    std::optional<quint64> writtenDigest(Level l, TFOVR98VCL::Cache::Insert &ins, bool numbered, qint64 id,
-                                         qint64 vazba)
+    std::optional<quint64> writtenDigest(Level l, TFOVR98VCL::Cache::Insert &ins)
     {
         planStored(l, ins);
         if (!ins.storedKnown)
@@ -718,27 +663,16 @@ private:
         // Only the cells that may hold a value: the others are NULL, which
         // the digest takes as nothing.
         RowDigest digest(int(ins.stored.size()));
-        for (const int i : ins.storedAt) {
-            const StoredCell &from = ins.stored[std::size_t(i)];
-            Cell c;
-            switch (from.from) {
-            case StoredCell::From::None:
-                break;
-            case StoredCell::From::Id:
-                if (numbered)
-                    c = wholeCell(id);
-                break;
-            case StoredCell::From::Vazba:
-                c = wholeCell(vazba);
-                break;
-            case StoredCell::From::Written:
-                c = ins.bound[std::size_t(from.cell)];
-                break;
+        for (const DigestSource &from : ins.digestPlan) {
+            const Cell &c = ins.bound[std::size_t(from.cell)];
+            if (keptAsBound(c, from.affinity)) {
+                digest.add(from.place, c);
+                continue;
             }
-            if (!keptAsBound(c, from.affinity) &&
-                !storedAs(c, from.affinity, ins.digestTexts[std::size_t(i)]))
+            Cell kept = c;
+            if (!storedAs(kept, from.affinity, ins.digestTexts[std::size_t(from.place)]))
                 return std::nullopt;
-            digest.add(i, c);
+            digest.add(from.place, kept);
         }
         return digest.value();
     }
@@ -807,10 +741,18 @@ private:
                     }
             }
         }
-        ins.storedAt.clear();
-        for (std::size_t i = 0; i < stored.size(); ++i)
-            if (stored[i].from != StoredCell::From::None)
-                ins.storedAt.push_back(int(i));
+        // The cells of the bound row: the written ones, then ID and VAZBA.
+        const int n = int(ins.columns.size());
+        ins.digestPlan.clear();
+        for (std::size_t i = 0; i < stored.size(); ++i) {
+            const StoredCell &from = stored[i];
+            if (from.from == StoredCell::From::None)
+                continue;
+            const int cell = from.from == StoredCell::From::Id      ? n
+                             : from.from == StoredCell::From::Vazba ? n + 1
+                                                                    : from.cell;
+            ins.digestPlan.push_back({int(i), cell, from.affinity});
+        }
         ins.digestTexts.assign(stored.size(), QByteArray());
         ins.stored = std::move(stored);
         ins.storedKnown = true;

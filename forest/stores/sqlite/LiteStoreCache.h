@@ -68,15 +68,49 @@ struct StoredCell {
 };
 
 // How a row's cell of a write column is rendered: by the column's rules
-// (writeCell), as an owner's designation, or straight through the
-// property's quick reader of a whole number, of a real number or of a text
-// (a plain value column of such a property).
+// (writeCell), as an owner's designation, straight through the property's
+// quick reader of a whole number, of a real number or of a text (a plain
+// value column of such a property), or as the empty text of a column
+// always written empty.
 struct QuickCell {
-    enum class Way : unsigned char { Rules, Owner, Whole, Real, Text };
+    enum class Way : unsigned char { Rules, Owner, Whole, Real, Text, Empty };
     Way way = Way::Rules;
     const std::function<qint64(const TElement *)> *whole = nullptr;
     const std::function<PropValue(const TElement *)> *real = nullptr;
     const std::function<QString(const TElement *)> *text = nullptr;
+};
+
+// Where a cell of a row's digest comes from: the cell of the bound row
+// (the row's written cells, then its ID and its VAZBA), and the affinity
+// under which the file keeps it, for the digest's place.
+struct DigestSource {
+    int place = 0;
+    int cell = 0;
+    Affinity affinity = Affinity::Blob;
+};
+
+// The UTF-8 of a row's texts, kept until the next row: ASCII texts one
+// after another in blocks that stay where they are (so a text bound
+// earlier in the row keeps its bytes when a later one needs a new block),
+// others converted apart. Reset for each row, it keeps its blocks, so that
+// writing row after row allocates nothing for ASCII texts.
+class RowTexts {
+public:
+    void reset()
+    {
+        m_block = 0;
+        m_used = 0;
+        m_wide.clear();
+    }
+    // The text's UTF-8, valid until the next reset.
+    QByteArrayView put(const QString &text);
+
+private:
+    static constexpr qsizetype kBlock = 16384;
+    std::vector<std::unique_ptr<char[]>> m_blocks;
+    std::size_t m_block = 0;
+    qsizetype m_used = 0;
+    std::vector<QByteArray> m_wide;
 };
 
 } // namespace lite
@@ -92,22 +126,25 @@ struct TFOVR98VCL::Cache {
         quint64 resolvedForms = 0; // the stored forms' generation they were looked up under
         std::vector<gen98::ResolvedProperty> resolved;
         std::vector<lite::QuickCell> quick; // by column, worked out with `resolved`
-        // The row being written and the UTF-8 of its texts, kept between
-        // rows so that writing a row allocates nothing for them.
+        // The row rendered as typed values (for a batch or a comparison),
+        // kept between rows so that its memory is reused.
         std::vector<lite::WriteCell> row;
-        QByteArray utf8;
-        std::vector<QByteArray> wideTexts; // the texts that are not ASCII, as UTF-8
-        // The row's cells as they were bound (texts as the UTF-8 bound).
+        // The row being appended, rendered straight into the cells it is
+        // bound with (texts as the UTF-8 bound, in `texts`), then its ID and
+        // VAZBA for its digest; and its designation's cell.
         std::vector<lite::Cell> bound;
+        lite::RowTexts texts;
+        lite::WriteCell designationCell;
         // How each cell a read of the level takes follows from a row this
         // insert wrote, so that the row's digest is known without reading
         // the row back: worked out for a read context and the schema of
         // the file then. Not known (the rows are read back) when the
         // table's layout leaves a cell unsure.
         std::vector<lite::StoredCell> stored;
-        // The cells of `stored` that are not always NULL, and the texts of
-        // numbers a text column keeps, by cell.
-        std::vector<int> storedAt;
+        // The cells of `stored` that are not always NULL, each with the
+        // cell of `bound` it comes from, and the texts of numbers a text
+        // column keeps, by cell.
+        std::vector<lite::DigestSource> digestPlan;
         std::vector<QByteArray> digestTexts;
         bool storedKnown = false;
         std::optional<lite::MapContext> storedFor;
@@ -204,6 +241,12 @@ std::vector<WriteCell> renderRow(TFOVR98VCL::Cache::Insert &ins, const TObecnyLe
 // The same into `out` (its memory reused).
 void renderRow(TFOVR98VCL::Cache::Insert &ins, const TObecnyLesniPrvek &e, std::vector<WriteCell> &out,
                OwnerDesignations *owners = nullptr);
+// The same straight into the cells the insert binds (ins.bound, its first
+// ins.columns.size() cells; texts as UTF-8 kept in ins.texts until the
+// next row), with the cell of the designation column in
+// ins.designationCell: the values renderRow gives, bound as bindValues
+// binds them, with no typed row between.
+void renderBound(TFOVR98VCL::Cache::Insert &ins, const TObecnyLesniPrvek &e, OwnerDesignations *owners);
 
 // Deletes every row below the row of that ID at level l, level by level
 // through VAZBA; answers how many rows went.

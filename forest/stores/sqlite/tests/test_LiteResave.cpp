@@ -14,6 +14,7 @@
 #include "forest/stores/paradox/Gen98RowMaps.h"
 #include "forest/stores/paradox/tests/Gen98Fixture.h"
 #include "forest/stores/sqlite/LiteCompartment.h"
+#include "forest/stores/sqlite/LiteRowBatch.h"
 #include "forest/stores/sqlite/LiteStoreCache.h"
 #include "forest/stores/sqlite/Ovr98VCL.h"
 
@@ -477,6 +478,129 @@ TEST_F(LiteResaveTest, DigestsOfWrittenRowsAreThoseAReadRecordsWhateverTheColumn
             EXPECT_EQ(counts.readBack, counts.appended);
             break;
         }
+    }
+}
+
+// The element and every element below it, parents before their children.
+void eachOf(const TObecnyLesniPrvek &e, std::vector<const TObecnyLesniPrvek *> &out)
+{
+    out.push_back(&e);
+    for (TElement *child : e.Children())
+        if (auto *set = dynamic_cast<TLesniMnozina *>(child))
+            for (int i = 0; i < set->GetCount(); ++i)
+                if (auto *member = dynamic_cast<TObecnyLesniPrvek *>(set->Get(i)))
+                    eachOf(*member, out);
+}
+
+// Every row of the hierarchy tables and of table id with its rowid, each
+// value with the kind the file keeps it as: an empty text is not a NULL,
+// nor a whole number a real of the same value.
+QStringList typedRows(const QString &file)
+{
+    sql::SqliteConnection db(file, sql::SqliteConnection::Mode::ReadOnly);
+    QStringList out;
+    for (const char *t : kResaveTables) {
+        const QString table = QLatin1String(t);
+        QStringList cells{QStringLiteral("'%1'").arg(table), QStringLiteral("rowid")};
+        for (const sql::SqliteColumn &c : db.columns(table)) {
+            const QString name = sql::SqliteConnection::quoteIdentifier(c.name);
+            cells << QStringLiteral("typeof(%1) || ':' || quote(%1)").arg(name);
+        }
+        const sql::ResultSet r = db.select(
+            QStringLiteral("SELECT ") + cells.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
+            sql::SqliteConnection::quoteIdentifier(table) + QStringLiteral(" ORDER BY rowid"));
+        for (const sql::Row &row : r.rows) {
+            QStringList line;
+            for (int i = 0; i < row.size(); ++i)
+                line << row.value(i).toString();
+            out << line.join(QLatin1Char('|'));
+        }
+    }
+    return out;
+}
+
+// A save appends each row rendered straight into the cells it binds; the
+// import renders the same compartment into typed values first and writes
+// those (renderCompartment, RowBatchWriter). Both leave the same rows, each
+// value of the same kind and bytes: NULLs, empty texts, texts that are not
+// ASCII, reals (-0.0, NaN, a whole one, a huge one), a row whose texts
+// outgrow one block of the row's texts, a text longer than a block, whole
+// or not ASCII; and each element takes the same identity and designation.
+TEST_F(LiteResaveTest, RowsBoundStraightAreTheRowsTheTypedRenderingWrites)
+{
+    const QString longAscii(20000, QLatin1Char('x'));
+    const QString longAccented =
+        QString(12000, QLatin1Char('y')) + QStringLiteral("ř") + QString(9000, QLatin1Char('z'));
+    auto make = [&] {
+        auto odd = gen98::testing::makeCompartment(1, 3, 2);
+        TDrevina *dr = species(*odd, 0, 0);
+        setProp(*dr, "Vi", -0.0);
+        setProp(*dr, "PLOCHA_DREVINY", 3.0);
+        setProp(*dr, "VYCETNI_ZAKLADNA", std::numeric_limits<double>::quiet_NaN());
+        setProp(*dr, "GEN_KLAS", QString());
+        setProp(*dr, "VYB_STR", QStringLiteral("výběr"));
+        setProp(*dr, "GEN_PUVOD_OBLAST", QStringLiteral("Šumava"));
+        TDrevina *big = species(*odd, 0, 1);
+        setProp(*big, "VYCETNI_ZAKLADNA", 1e300);
+        // Two texts of one row that do not fit one block together.
+        setProp(*big, "VYB_STR", QString(9000, QLatin1Char('a')));
+        setProp(*big, "DR_KVAL", QString(9000, QLatin1Char('b')));
+        setProp(*big, "GEN_PUVOD_OBLAST", QStringLiteral("č"));
+        TDrevina *longest = species(*odd, 1, 2);
+        setProp(*longest, "VYB_STR", longAscii);
+        setProp(*longest, "GEN_PUVOD_OBLAST", longAccented);
+        setProp(*storey(*odd), "Rok_zjisteni_zasoby", 0);
+        return odd;
+    };
+    LiteFolder straight, typed;
+    ASSERT_TRUE(straight.valid() && typed.valid());
+    auto saved = make();
+    {
+        auto module = straight.open();
+        ASSERT_TRUE(module);
+        ASSERT_TRUE(UlozOddeleni_DBVCL(*saved, *module, BezBarvy1)) << txt(messages());
+    }
+    auto rendered = make();
+    {
+        auto module = typed.open();
+        ASSERT_TRUE(module);
+        lite::NextIds ids;
+        lite::readLastIds(*module, ids);
+        lite::RowBatch batch;
+        lite::renderCompartment(*rendered, *module, BezBarvy1, ids, batch);
+        module->FDConLHP().execute(QStringLiteral("BEGIN IMMEDIATE"));
+        lite::RowBatchWriter writer(*module, BezBarvy1);
+        writer.write(batch);
+        writer.close();
+        module->FDConLHP().execute(QStringLiteral("COMMIT"));
+    }
+    // The digest kept for each row written straight is the one a read records.
+    const auto [mine, read, elements, readElements] = writtenAndRead(straight, *saved, BezBarvy1);
+    EXPECT_EQ(int(mine.size()), elements);
+    EXPECT_EQ(read.size(), mine.size());
+    for (auto it = read.cbegin(); it != read.cend(); ++it) {
+        ASSERT_TRUE(it.value().has_value());
+        EXPECT_EQ(mine.value(it.key()), it.value()) << it.key().first;
+    }
+    const QStringList rows = typedRows(straight.source());
+    EXPECT_EQ(rows, typedRows(typed.source()));
+    // The cases are in the file as set.
+    const QString all = rows.join(QLatin1Char('\n'));
+    for (const QString &part :
+         {QStringLiteral("'výběr'"), QStringLiteral("'Šumava'"), QStringLiteral("text:''"),
+          QStringLiteral("null:NULL"), QStringLiteral("real:1.0e+300"),
+          QStringLiteral("'") + longAscii + QStringLiteral("'"),
+          QStringLiteral("'") + longAccented + QStringLiteral("'"),
+          QStringLiteral("'") + QString(9000, QLatin1Char('b')) + QStringLiteral("'")})
+        EXPECT_TRUE(all.contains(part)) << txt(part.left(40));
+    std::vector<const TObecnyLesniPrvek *> a, b;
+    eachOf(*saved, a);
+    eachOf(*rendered, b);
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(a[i]->RId(), b[i]->RId());
+        EXPECT_EQ(a[i]->Vazba(), b[i]->Vazba());
+        EXPECT_EQ(a[i]->Puvodni_oznaceni(), b[i]->Puvodni_oznaceni());
     }
 }
 
