@@ -7,7 +7,6 @@
 #include <QMutex>
 #include <QSet>
 
-#include <span>
 #include <utility>
 #include <vector>
 
@@ -53,24 +52,22 @@ QString address(const void *p)
 // holds back. A held-back removal is taken out here as the sweep would take
 // it, its first place still there; its address may be freed already and is
 // not looked at. Children kept as values are no elements and hold nothing.
-// Without removals held back the list itself is answered; else `scratch`,
-// one buffer for every entity of the check.
-std::span<TElement *const> listedChildren(const TSuperList &list, std::vector<TElement *> &scratch)
+std::vector<const TElement *> listedChildren(const TSuperList &list)
 {
+    std::vector<const TElement *> out(list.begin(), list.end());
     if (!list.held() || list.held()->pending.empty())
-        return {list.begin(), list.end()};
-    scratch.assign(list.begin(), list.end());
+        return out;
     QHash<const TElement *, int> left;
     for (const TElement *child : list.held()->pending)
         ++left[child];
-    std::erase_if(scratch, [&left](const TElement *child) {
+    std::erase_if(out, [&left](const TElement *child) {
         auto found = left.find(child);
         if (found == left.end() || found.value() == 0)
             return false;
         --found.value();
         return true;
     });
-    return scratch;
+    return out;
 }
 
 } // namespace
@@ -142,13 +139,12 @@ QStringList CheckElementTrees()
     using Holding = std::pair<const TElement *, const TElement *>;
     QSet<Holding> held;
     held.reserve(alive.size());
-    std::vector<TElement *> scratch;
     for (const TElement *e : alive) {
         auto *entity = dynamic_cast<const TEntity *>(e);
         if (!entity)
             continue;
         const bool owning = !dynamic_cast<const TQuickEntity *>(entity);
-        const std::span<TElement *const> items = listedChildren(entity->m_elements, scratch);
+        const std::vector<const TElement *> items = listedChildren(entity->m_elements);
         for (size_t i = 0; i < items.size(); ++i) {
             const TElement *child = items[i];
             if (!child)
