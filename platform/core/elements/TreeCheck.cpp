@@ -7,7 +7,6 @@
 #include <QMutex>
 #include <QSet>
 
-#include <utility>
 #include <vector>
 
 namespace pluvo {
@@ -133,17 +132,14 @@ QStringList CheckElementTrees()
         heldOutside = l.heldOutside;
     }
 
-    // Every entity with each child it lists, to answer "does this owner
-    // hold it" once: one set of pairs, not a set per entity, whose making
-    // was most of the check's time in a tree of many small entities.
-    using Holding = std::pair<const TElement *, const TElement *>;
-    QSet<Holding> held;
-    held.reserve(alive.size());
+    // Children of every entity, to answer "does this owner hold it" once.
+    QHash<const TElement *, QSet<const TElement *>> held;
     for (const TElement *e : alive) {
         auto *entity = dynamic_cast<const TEntity *>(e);
         if (!entity)
             continue;
         const bool owning = !dynamic_cast<const TQuickEntity *>(entity);
+        QSet<const TElement *> &children = held[entity];
         const std::vector<const TElement *> items = listedChildren(entity->m_elements);
         for (size_t i = 0; i < items.size(); ++i) {
             const TElement *child = items[i];
@@ -154,14 +150,14 @@ QStringList CheckElementTrees()
                                 QStringLiteral(" at position ") + QString::number(i);
                 continue;
             }
-            held.insert({entity, child});
+            children.insert(child);
             if (!owning)
                 continue;
             if (const OwnerList *owners = child->KeptOwners(); owners && !owners->contains(entity))
                 problems << describe(child) + QStringLiteral(" does not list its owner ") + describe(entity);
         }
         for (const ChildFieldBase *f = entity->m_elements.fields(); f; f = f->m_next)
-            if (f->m_child && !held.contains(Holding(entity, f->m_child)))
+            if (f->m_child && !children.contains(f->m_child))
                 problems << describe(entity) + QStringLiteral(" has a child field holding ") +
                                 (alive.contains(f->m_child) ? describe(f->m_child) : address(f->m_child)) +
                                 QStringLiteral(", which it does not list");
@@ -177,7 +173,7 @@ QStringList CheckElementTrees()
                 continue;
             if (!alive.contains(owner))
                 problems << describe(e) + QStringLiteral(" lists a freed owner ") + address(owner);
-            else if (!held.contains(Holding(owner, e)) && !heldOutside.contains(owner, e))
+            else if (!held.value(owner).contains(e) && !heldOutside.contains(owner, e))
                 problems << describe(e) + QStringLiteral(" lists the owner ") + describe(owner) +
                                 QStringLiteral(", which does not hold it");
         }
