@@ -895,8 +895,13 @@ TEST_P(ImportKilledAtItsWrites, LeavesTheStoreAsItWas)
     int last[3] = {0, -1, -1};
     while (read(report[0], last, sizeof last) == sizeof last && last[1] == 77) {
         ++kills;
-        EXPECT_TRUE(storeNow() == before) << "killed at write " << last[0];
-        EXPECT_TRUE(store.rowsByPxlib() == rowsBefore) << "killed at write " << last[0];
+        const bool asBefore = storeNow() == before;
+        EXPECT_TRUE(asBefore) << "killed at write " << last[0];
+        // Every file as when pxlib read `rowsBefore`, pxlib reads the same
+        // rows again; else it tells whether the rows changed too.
+        if (!asBefore) {
+            EXPECT_TRUE(store.rowsByPxlib() == rowsBefore) << "killed at write " << last[0];
+        }
         const char go = HasFailure() ? 's' : 'g';
         if (write(ack[1], &go, 1) != 1 || go != 'g')
             break;

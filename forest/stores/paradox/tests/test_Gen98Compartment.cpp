@@ -997,15 +997,22 @@ TEST_P(Gen98KilledSaveTest, SaveKilledAtEachWriteLeavesTheStoreAsBeforeAndTheNex
         EXPECT_TRUE(QFile::exists(journal)) << "killed at write " << last[0];
         EXPECT_NO_THROW(store.open().reset()) << "killed at write " << last[0];
         EXPECT_FALSE(QFile::exists(journal)) << "killed at write " << last[0];
+        bool asBefore = true;
         for (const auto &[name, bytes] : pristine) {
             QFile in(source.filePath(name));
-            EXPECT_TRUE(in.open(QIODevice::ReadOnly) && holds(in, bytes, scratch))
-                << "killed at write " << last[0] << ": " << name.toStdString();
+            const bool same = in.open(QIODevice::ReadOnly) && holds(in, bytes, scratch);
+            EXPECT_TRUE(same) << "killed at write " << last[0] << ": " << name.toStdString();
+            asBefore = asBefore && same;
         }
-        EXPECT_EQ(source.entryList(QDir::Files).size(), qsizetype(pristine.size())) << "killed at write " << last[0];
-        for (const auto &[file, diff] : changedRows(before, store.rowsByPxlib()))
-            ADD_FAILURE() << "killed at write " << last[0] << ": " << file.toStdString() << " gone "
-                          << diff.first.size() << " came " << diff.second.size();
+        const qsizetype files = source.entryList(QDir::Files).size();
+        EXPECT_EQ(files, qsizetype(pristine.size())) << "killed at write " << last[0];
+        // The folder holding the very files pxlib read `before` from, pxlib
+        // reads the same rows from them again; else it tells which rows
+        // the kill changed.
+        if (!asBefore || files != qsizetype(pristine.size()))
+            for (const auto &[file, diff] : changedRows(before, store.rowsByPxlib()))
+                ADD_FAILURE() << "killed at write " << last[0] << ": " << file.toStdString() << " gone "
+                              << diff.first.size() << " came " << diff.second.size();
         // The next save goes through (a sample of the points: a whole
         // program is dear).
         if (last[0] % 50 == 1) {

@@ -662,6 +662,47 @@ TEST_F(Ovr98Test, UpgradingOpeningKilledAtEachRenameLeavesEveryTableReadable)
          true, 10},
     };
     const QStringList store = {source, phs};
+    const QList<gen98::TableDef> tables = gen98::dataTables() + gen98::planTables();
+    // The table's opening rolls a replacement of its files back or forward;
+    // pxlib then reads it whole, with its primary index.
+    const auto readWhole = [&](const gen98::TableDef &t, const std::string &when) {
+        const bde::Database db(t.planLevel ? phs : source);
+        EXPECT_NO_THROW(db.tableSchema(t.file)) << when << ": " << t.file.toStdString();
+        const QString index = db.tablePath(QFileInfo(t.file).completeBaseName() + QStringLiteral(".PX"));
+        const auto px = bde::paradox::testing::readWithPxlib(db.tablePath(t.file),
+                                                             QFileInfo::exists(index) ? index : QString());
+        EXPECT_FALSE(px.fieldNames.isEmpty()) << when << ": " << t.file.toStdString();
+    };
+    // The files of a state that the opening and the reading of each table
+    // look at, by table: every file of its folder whose name begins with
+    // the table's (its companions, and the working files and journal a
+    // replacement leaves beside it), and every file that begins with no
+    // table's name.
+    const auto byTable = [&](const FolderBytes &state) {
+        std::vector<FolderBytes> out(tables.size());
+        for (const auto &[path, bytes] : state) {
+            const QFileInfo file(path);
+            const QString folder = file.absolutePath(), name = file.fileName();
+            bool anyTable = false;
+            for (qsizetype i = 0; i < tables.size(); ++i) {
+                const gen98::TableDef &t = tables[i];
+                if (folder == QFileInfo(t.planLevel ? phs : source).absoluteFilePath() &&
+                    name.startsWith(QFileInfo(t.file).completeBaseName(), Qt::CaseInsensitive)) {
+                    out[i][path] = bytes;
+                    anyTable = true;
+                }
+            }
+            if (!anyTable)
+                for (FolderBytes &files : out)
+                    files[path] = bytes;
+        }
+        return out;
+    };
+    // The same files, the time of a Paradox file's last change aside (no
+    // reader looks at it).
+    const auto sameFiles = [](const FolderBytes &a, const FolderBytes &b) {
+        return a.size() == b.size() && differingFiles(a, b).isEmpty();
+    };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(QDir(source).removeRecursively() && QDir(phs).removeRecursively());
@@ -672,9 +713,16 @@ TEST_F(Ovr98Test, UpgradingOpeningKilledAtEachRenameLeavesEveryTableReadable)
                 m->PridejBarvy();
         };
         const auto old = folderBytes(store);
+        for (const gen98::TableDef &t : tables)
+            readWhole(t, "before the upgrade");
+        ASSERT_EQ(differingFiles(folderBytes(store), old).join(' ').toStdString(), "") << "a reading wrote";
         upgrade();
         const auto upgraded = folderBytes(store);
         ASSERT_NE(old, upgraded);
+        for (const gen98::TableDef &t : tables)
+            readWhole(t, "after the upgrade");
+        ASSERT_EQ(differingFiles(folderBytes(store), upgraded).join(' ').toStdString(), "") << "a reading wrote";
+        const std::vector<FolderBytes> oldFiles = byTable(old), upgradedFiles = byTable(upgraded);
         if (c.colours) {
             for (const auto &block : colourBlocks()) {
                 for (const ColourTwins &t : block) {
@@ -703,16 +751,13 @@ TEST_F(Ovr98Test, UpgradingOpeningKilledAtEachRenameLeavesEveryTableReadable)
             }
             ASSERT_EQ(status, 77) << "killed at step " << kill;
             ++kills;
-            for (const gen98::TableDef &t : gen98::dataTables() + gen98::planTables()) {
-                const bde::Database db(t.planLevel ? phs : source);
-                // The table's opening rolls a replacement of its files back or
-                // forward; pxlib then reads it whole.
-                EXPECT_NO_THROW(db.tableSchema(t.file)) << "killed at step " << kill << ": " << t.file.toStdString();
-                const QString index = db.tablePath(QFileInfo(t.file).completeBaseName() + QStringLiteral(".PX"));
-                const auto px = bde::paradox::testing::readWithPxlib(db.tablePath(t.file),
-                                                                     QFileInfo::exists(index) ? index : QString());
-                EXPECT_FALSE(px.fieldNames.isEmpty()) << "killed at step " << kill << ": " << t.file.toStdString();
-            }
+            // A table whose files stand as in the store before or after the
+            // upgrade, both read whole above, reads the same again; the
+            // others are read here.
+            const std::vector<FolderBytes> killed = byTable(folderBytes(store));
+            for (qsizetype i = 0; i < tables.size(); ++i)
+                if (!sameFiles(killed[i], oldFiles[i]) && !sameFiles(killed[i], upgradedFiles[i]))
+                    readWhole(tables[i], "killed at step " + std::to_string(kill));
             EXPECT_NO_THROW(upgrade()) << "killed at step " << kill;
             EXPECT_EQ(differingFiles(folderBytes(store), upgraded).join(' ').toStdString(), "")
                 << "killed at step " << kill;

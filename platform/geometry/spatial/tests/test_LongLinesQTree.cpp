@@ -122,12 +122,18 @@ TEST_F(LongLinesQTree, RunBoxesAnswerAsTheLineItself)
     const double nan = std::numeric_limits<double>::quiet_NaN();
     regions.push_back({nan, 0, 10000, 10000});
     regions.push_back({0, 0, 10000, nan});
+    // The line's own answers, from its every segment: the line does not
+    // change, so the second pass asks the boxes against the first pass's.
+    std::vector<bool> expected;
+    expected.reserve(regions.size());
+    for (const TDoubleRect &r : regions)
+        expected.push_back(line->IsOverRegionEx(r.MinX, r.MinY, r.MaxX, r.MaxY));
     int over = 0;
     for (int pass = 0; pass < 2; ++pass)
-        for (const TDoubleRect &r : regions) {
-            const bool expected = line->IsOverRegionEx(r.MinX, r.MinY, r.MaxX, r.MaxY);
-            over += expected ? 1 : 0;
-            ASSERT_EQ(runs.IsOverRegion(r.MinX, r.MinY, r.MaxX, r.MaxY), expected)
+        for (size_t i = 0; i < regions.size(); ++i) {
+            const TDoubleRect &r = regions[i];
+            over += expected[i] ? 1 : 0;
+            ASSERT_EQ(runs.IsOverRegion(r.MinX, r.MinY, r.MaxX, r.MaxY), expected[i])
                 << "pass " << pass << ": " << r.MinX << " " << r.MinY << " " << r.MaxX << " " << r.MaxY;
         }
     EXPECT_GT(over, 200);

@@ -427,7 +427,8 @@ TEST_F(QTree, DeepInsertionsOnAndBesideTheMiddleLinesOfEveryLevel)
                 tree.ExtendByAll(list);
             ASSERT_GT(tree.LeavesCount(), 1000);
             expectWellFormed(&tree);
-            std::map<const TElement *, int> leavesOf;
+            // The number of leaves over each element, in the order of `elements`.
+            std::vector<int> leavesOf(elements.size());
             for (TQTree *cell : cellsOf(&tree)) {
                 if (cell->HasQuarters())
                     continue;
@@ -436,15 +437,20 @@ TEST_F(QTree, DeepInsertionsOnAndBesideTheMiddleLinesOfEveryLevel)
                 std::set<const TElement *> inLeaf;
                 for (size_t i = 0; i < held.size(); ++i)
                     inLeaf.insert(held.element(i));
-                for (const auto &[what, e] : elements) {
+                // A million pairs: gtest's comparison is made only for a
+                // pair that differs, where it says which.
+                for (size_t i = 0; i < elements.size(); ++i) {
+                    const auto &[what, e] = elements[i];
                     const bool over = e->IsOverRegionEx(x, y, x + w, y + w);
-                    EXPECT_EQ(inLeaf.count(e) == 1, over)
-                        << what << " in the leaf " << x - origin << " " << y - origin << " " << w;
-                    leavesOf[e] += over;
+                    if ((inLeaf.count(e) == 1) != over) {
+                        EXPECT_EQ(inLeaf.count(e) == 1, over)
+                            << what << " in the leaf " << x - origin << " " << y - origin << " " << w;
+                    }
+                    leavesOf[i] += over;
                 }
             }
-            for (const auto &[what, e] : elements)
-                EXPECT_GT(leavesOf[e], 0) << what;
+            for (size_t i = 0; i < elements.size(); ++i)
+                EXPECT_GT(leavesOf[i], 0) << elements[i].first;
         }
 }
 
